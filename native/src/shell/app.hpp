@@ -1,0 +1,103 @@
+#pragma once
+// Our own small web-view application shell on GTK 3 and WebKitGTK: the application builder, managed
+// state, the single-instance hand-over, the windows of the configuration and the local origin that
+// serves the embedded front end.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "core/app_context.hpp"
+#include "shell/single_instance.hpp"
+#include "shell/window.hpp"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace brevanto::shell {
+
+class App;
+
+struct Plugin {
+  std::string name;
+  std::function<void(App&)> setup;  // run when the application is built, in registration order
+};
+
+struct LaunchOptions {
+  std::vector<std::string> args;  // the command line, program path first
+  bool automation = false;        // let WebKitWebDriver drive the window
+};
+
+using SecondInstanceHandler = std::function<void(App&, std::vector<std::string> args, std::string cwd)>;
+using SetupHandler = std::function<void(App&)>;
+
+/** The application handle: windows, managed state, the context and the loop. */
+class App {
+ public:
+  ~App();
+
+  const core::AppContext& context() const { return context_; }
+  const LaunchOptions& launch_options() const { return options_; }
+
+  template <class T>
+  T& state() {
+    auto it = states_.find(std::type_index(typeid(T)));
+    return *std::any_cast<std::shared_ptr<T>&>(it->second);
+  }
+
+  /** The window with this label, or null. Main thread only. */
+  Window* get_window(const std::string& label);
+
+  /** Runs the event loop on the calling thread until quit(); creates the windows and calls setup first. */
+  int run();
+  /** Ends the event loop (any thread). */
+  void quit();
+  /** Stops answering other copies and removes the socket (done before any restart and at exit). */
+  void release_single_instance();
+
+ private:
+  friend class AppBuilder;
+  App(core::AppContext context, LaunchOptions options);
+  void create_web_context();
+  void on_ready();
+  Window* create_window(const core::WindowConfig& config);
+
+  core::AppContext context_;
+  LaunchOptions options_;
+  std::map<std::type_index, std::any> states_;
+  std::vector<Plugin> plugins_;
+  SetupHandler setup_;
+  std::unique_ptr<SingleInstance> single_instance_;
+  WebKitWebContext* web_context_ = nullptr;
+  std::vector<std::unique_ptr<Window>> windows_;
+};
+
+class AppBuilder {
+ public:
+  AppBuilder& plugin(Plugin plugin);
+  /** Registers one value per type; a second value of the same type is a programming error. */
+  template <class T>
+  AppBuilder& manage(std::shared_ptr<T> value) {
+    manage_any(std::type_index(typeid(T)), std::any(std::move(value)));
+    return *this;
+  }
+  AppBuilder& single_instance(SecondInstanceHandler handler);
+  AppBuilder& setup(SetupHandler handler);
+
+  /**
+   * Builds the application: hands over to a running copy and exits with status 0 when there is one,
+   * otherwise initialises GTK and WebKit and sets the plugins up.
+   */
+  std::unique_ptr<App> build(core::AppContext context, LaunchOptions options);
+
+ private:
+  void manage_any(std::type_index type, std::any value);
+  std::vector<Plugin> plugins_;
+  std::map<std::type_index, std::any> states_;
+  SecondInstanceHandler second_instance_;
+  SetupHandler setup_;
+};
+
+}  // namespace brevanto::shell

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Starts the substitute service and the desktop program (or, with no display, the web app).
+set -euo pipefail
+ROOT="${BREVANTO_ROOT:-$(cd "$(dirname "$0")/.." && pwd)}"
+cd "$ROOT"
+DATA_DIR="${BREVANTO_DATA_DIR:-$ROOT/.data}"
+mkdir -p "$DATA_DIR"
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT INT TERM
+
+if curl -fsS -m 2 http://127.0.0.1:8002/health >/dev/null 2>&1; then
+  echo "[run] a service already answers on 127.0.0.1:8002; using it"
+else
+  (cd service && BREVANTO_DATA_DIR="$DATA_DIR" exec npx --no-install tsx src/main.ts) &
+  pids+=($!)
+  for _ in $(seq 1 50); do curl -fsS -m 1 http://127.0.0.1:8002/health >/dev/null 2>&1 && break; sleep 0.2; done
+fi
+
+if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; then
+  echo "[run] starting the desktop program"
+  native/build/brevanto "$@" &
+  pids+=($!)
+  wait "${pids[-1]}"
+else
+  echo "[run] No X display found (DISPLAY is '${DISPLAY:-}'), so the desktop program cannot start here."
+  echo "[run] The web app is served instead: open http://127.0.0.1:4173/ in a browser (Ctrl+C to stop)."
+  (cd web && exec npx --no-install vite preview --host 127.0.0.1 --port 4173 --strictPort) &
+  pids+=($!)
+  wait "${pids[-1]}"
+fi
