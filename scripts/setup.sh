@@ -43,11 +43,16 @@ install_debian_packages
 npm_install service
 npm_install web
 
-log "building web"
-(cd web && npm run --silent build)
+# One set of addresses for both builds; the defaults point at the local substitute service.
+API_BASE_URL="${BREVANTO_API_BASE_URL:-http://127.0.0.1:8002}"
+STATIC_BASE_URL="${BREVANTO_STATIC_BASE_URL:-$API_BASE_URL}"
+
+log "building web (service: $API_BASE_URL)"
+(cd web && VITE_API_BASE_URL="$API_BASE_URL" VITE_STATIC_BASE_URL="$STATIC_BASE_URL" npm run --silent build)
 
 log "building native"
 BUILD_TYPE="${BREVANTO_BUILD_TYPE:-RelWithDebInfo}"
-cmake -S native -B native/build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DBREVANTO_WEB_DIST="$ROOT/web/dist" >/dev/null
+cmake -S native -B native/build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DBREVANTO_WEB_DIST="$ROOT/web/dist" \
+  -DBREVANTO_API_BASE_URL="$API_BASE_URL" -DBREVANTO_STATIC_BASE_URL="$STATIC_BASE_URL" >/dev/null
 cmake --build native/build -j"$(nproc)"
 log "ready"

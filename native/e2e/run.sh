@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Desktop end-to-end tests: a private X display with a window manager, a D-Bus session, and
+# WebKitWebDriver driving the real host binary.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+if [ -z "${BREVANTO_E2E_INNER:-}" ]; then
+  # Pick a free display and start Xvfb on it.
+  Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>/tmp/brevanto-xvfb.$$ >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null || true; rm -f /tmp/brevanto-xvfb.$$' EXIT
+  for _ in $(seq 1 100); do [ -s /tmp/brevanto-xvfb.$$ ] && break; sleep 0.05; done
+  display=":$(head -n1 /tmp/brevanto-xvfb.$$)"
+  BREVANTO_E2E_INNER=1 DISPLAY="$display" dbus-run-session -- "$0" "$@"
+  exit $?
+fi
+
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+files=("$@")
+[ ${#files[@]} -gt 0 ] || files=(*.test.mjs)
+node --test --test-concurrency=1 "${files[@]}"
