@@ -15,6 +15,9 @@ step "service tests"
 step "web unit tests"
 (cd web && npx --no-install vitest run)
 
+step "browser tests (Chromium)"
+(cd web && node --test --test-concurrency=1 e2e/)
+
 step "desktop end-to-end tests"
 native/e2e/run.sh
 

@@ -1,41 +1,96 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
+import type { Duplex } from "node:stream";
 import type { ServiceConfig } from "./config.js";
+import { openDatabase } from "./db/index.js";
+import { Clock } from "./clock.js";
+import { TokenService } from "./auth/tokens.js";
+import { createLogger } from "./log.js";
+import { applyCors } from "./http/cors.js";
+import { ApiError, ErrorCode, unauthenticated } from "./http/errors.js";
+import { makeContext, Router } from "./http/router.js";
+import { sendError, sendJson, sendOk, toApiError } from "./http/reply.js";
+import { SocketRegistry } from "./http/ws.js";
+import { FailureScript, type ServiceModule, type Services } from "./services.js";
+import { defaultModules } from "./modules/index.js";
 
-const ALLOWED_HEADERS = "Content-Type, jwt-token, X-Client-Region";
+export { sendJson } from "./http/reply.js";
 
-/** Answers CORS for the configured origins only; other origins get no CORS headers at all. */
-export function applyCors(config: ServiceConfig, req: IncomingMessage, res: ServerResponse): void {
-  const origin = req.headers.origin;
-  if (!origin || !config.allowedOrigins.includes(origin)) return;
-  res.setHeader("Access-Control-Allow-Origin", origin);
-  res.setHeader("Access-Control-Allow-Credentials", "true");
-  res.setHeader("Vary", "Origin");
-  res.setHeader("Access-Control-Allow-Headers", ALLOWED_HEADERS);
-  res.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+export interface App {
+  handle(req: IncomingMessage, res: ServerResponse): void;
+  upgrade(req: IncomingMessage, socket: Duplex, head: Buffer): void;
+  close(): void;
+  services: Services;
 }
 
-export function sendJson(res: ServerResponse, status: number, body: unknown): void {
-  const text = JSON.stringify(body);
-  res.writeHead(status, { "Content-Type": "application/json; charset=utf-8" });
-  res.end(text);
+export interface AppOptions {
+  /** Replaces the module list (tests add probe families to exercise the shared helpers). */
+  modules?: ServiceModule[];
 }
 
-export function createApp(config: ServiceConfig) {
+export function createApp(config: ServiceConfig, options: AppOptions = {}): App {
+  const log = createLogger(config.logRequests);
+  const db = openDatabase(config.databasePath);
+  const clock = new Clock();
+  const tokens = new TokenService(db, clock, config.tokenPrefix, config.tokenTtlSeconds, config.shortTokenTtlSeconds);
+  const services: Services = { config, db, clock, tokens, failures: new FailureScript(), log };
+  const router = new Router();
+  const sockets = new SocketRegistry(config.allowedOrigins, tokens, log);
+
+  router.publicGet("/health", () => ({ status: "ok", test_mode: config.testMode }));
+  for (const module of options.modules ?? defaultModules) {
+    if (module.testModeOnly && !config.testMode) continue;
+    module.register({ router, sockets, services });
+  }
+
+  async function dispatch(req: IncomingMessage, res: ServerResponse, url: URL): Promise<number> {
+    const method = req.method ?? "GET";
+    const match = router.match(method, url.pathname);
+    if (match.kind === "none") throw new ApiError(404, ErrorCode.NotFound, "Not found");
+    if (match.kind === "wrong-method") throw new ApiError(405, ErrorCode.InvalidParameter, "Method not allowed");
+    const scripted = config.testMode ? services.failures.take(method, url.pathname) : undefined;
+    if (scripted) throw scripted;
+
+    const ctx = makeContext(req, res, url, match.params);
+    if (match.route.auth === "user") {
+      const token = req.headers["jwt-token"];
+      if (typeof token !== "string" || token === "") throw unauthenticated("Not logged in");
+      const user = tokens.resolve(token);
+      if (!user) throw unauthenticated("Sign-in has expired, please sign in again");
+      ctx.user = user;
+    }
+    const reply = await match.route.handler(ctx);
+    if (reply !== undefined) sendOk(res, reply);
+    return res.statusCode;
+  }
+
   return {
-    handle(req: IncomingMessage, res: ServerResponse) {
-      applyCors(config, req, res);
+    services,
+    handle(req, res) {
+      const started = Date.now();
+      const url = new URL(req.url ?? "/", "http://service.local");
+      applyCors(config.allowedOrigins, req, res);
       if (req.method === "OPTIONS") {
         res.writeHead(204);
         res.end();
         return;
       }
-      const url = new URL(req.url ?? "/", "http://service.local");
-      if (req.method === "GET" && url.pathname === "/health") {
-        sendJson(res, 200, { code: 0, message: "ok", status: "ok" });
-        return;
-      }
-      sendJson(res, 404, { code: 1004, message: "Not found" });
+      dispatch(req, res, url)
+        .catch((error: unknown) => {
+          const apiError = toApiError(error);
+          if (apiError.status >= 500 && !(error instanceof ApiError)) log.error(`${req.method} ${url.pathname} failed`, error);
+          sendError(res, apiError);
+        })
+        .finally(() => {
+          // Path only: query strings may carry tokens.
+          log.info(`${req.method} ${url.pathname} ${res.statusCode} ${Date.now() - started}ms`);
+        });
     },
-    close() {},
+    upgrade(req, socket, head) {
+      sockets.handleUpgrade(req, socket, head);
+    },
+    close() {
+      sockets.close();
+      if (db.open) db.close();
+    },
   };
 }

@@ -5,8 +5,11 @@ import { createApp } from "./app.js";
 const config = loadConfig(process.env, process.argv.slice(2));
 const app = createApp(config);
 const server = createServer(app.handle);
+server.on("upgrade", app.upgrade);
 server.listen(config.port, config.host, () => {
-  console.log(`brevanto service listening on http://${config.host}:${config.port}${config.testMode ? " (test mode)" : ""}`);
+  console.log(
+    `brevanto service listening on http://${config.host}:${config.port}${config.testMode ? " (test mode)" : ""}`,
+  );
 });
 
 function shutdown() {

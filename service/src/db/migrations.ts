@@ -1,0 +1,171 @@
+import type { Database } from "better-sqlite3";
+
+export interface Migration {
+  version: number;
+  name: string;
+  up(db: Database): void;
+}
+
+/**
+ * Append-only: a released step is never edited, later changes get a new version.
+ * Each step runs inside its own transaction together with its bookkeeping row.
+ */
+export const migrations: Migration[] = [
+  {
+    version: 1,
+    name: "accounts",
+    up(db) {
+      db.exec(`
+        CREATE TABLE users (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          email TEXT UNIQUE,
+          user_name TEXT NOT NULL DEFAULT '',
+          full_name TEXT NOT NULL DEFAULT '',
+          remain_points INTEGER NOT NULL DEFAULT 0,
+          membership_expires_at INTEGER,
+          invite_count INTEGER NOT NULL DEFAULT 0,
+          total_reward_time INTEGER NOT NULL DEFAULT 0,
+          created_at INTEGER NOT NULL
+        );
+        CREATE TABLE auth_tokens (
+          token_hash TEXT PRIMARY KEY,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          created_at INTEGER NOT NULL,
+          expires_at INTEGER NOT NULL,
+          revoked_at INTEGER
+        );
+        CREATE INDEX auth_tokens_user ON auth_tokens(user_id);
+        CREATE TABLE short_tokens (
+          token_hash TEXT PRIMARY KEY,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          created_at INTEGER NOT NULL,
+          expires_at INTEGER NOT NULL
+        );
+        CREATE TABLE recharge_codes (
+          code TEXT PRIMARY KEY,
+          points INTEGER NOT NULL DEFAULT 0,
+          member_days INTEGER NOT NULL DEFAULT 0,
+          max_uses INTEGER NOT NULL DEFAULT 1,
+          used_count INTEGER NOT NULL DEFAULT 0,
+          expires_at INTEGER,
+          created_at INTEGER NOT NULL
+        );
+        CREATE TABLE recharge_redemptions (
+          code TEXT NOT NULL REFERENCES recharge_codes(code) ON DELETE CASCADE,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          redeemed_at INTEGER NOT NULL,
+          PRIMARY KEY (code, user_id)
+        );
+      `);
+    },
+  },
+  {
+    version: 2,
+    name: "copilot records",
+    up(db) {
+      db.exec(`
+        CREATE TABLE records (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          interview_type INTEGER NOT NULL,
+          status INTEGER NOT NULL,
+          company TEXT NOT NULL,
+          position TEXT NOT NULL,
+          language_name TEXT NOT NULL,
+          language_code TEXT NOT NULL,
+          resume_id INTEGER,
+          knowledge_group_id INTEGER,
+          hotword_group_id INTEGER,
+          job_desc TEXT NOT NULL DEFAULT '',
+          style_prompt TEXT NOT NULL DEFAULT '',
+          question_translation_language TEXT NOT NULL DEFAULT '',
+          answer_translation_language TEXT NOT NULL DEFAULT '',
+          fast_response INTEGER NOT NULL DEFAULT 0,
+          created_at INTEGER NOT NULL,
+          start_time INTEGER NOT NULL,
+          end_time INTEGER,
+          last_active_at INTEGER,
+          duration INTEGER NOT NULL DEFAULT 0,
+          consume_time INTEGER NOT NULL DEFAULT 0
+        );
+        CREATE INDEX records_user ON records(user_id, status, start_time);
+        CREATE TABLE record_items (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          record_id INTEGER NOT NULL REFERENCES records(id) ON DELETE CASCADE,
+          question TEXT NOT NULL DEFAULT '',
+          answer TEXT NOT NULL DEFAULT '',
+          role TEXT NOT NULL DEFAULT 'interviewer',
+          type INTEGER NOT NULL DEFAULT 1,
+          think TEXT NOT NULL DEFAULT '',
+          images TEXT NOT NULL DEFAULT '[]',
+          tool_trace TEXT,
+          create_time INTEGER NOT NULL
+        );
+        CREATE INDEX record_items_record ON record_items(record_id, create_time);
+        CREATE TABLE record_candidates (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          record_id INTEGER NOT NULL REFERENCES records(id) ON DELETE CASCADE,
+          result TEXT NOT NULL,
+          create_time INTEGER NOT NULL
+        );
+        CREATE TABLE record_images (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          record_id INTEGER NOT NULL REFERENCES records(id) ON DELETE CASCADE,
+          image_url TEXT NOT NULL,
+          create_time INTEGER NOT NULL
+        );
+      `);
+    },
+  },
+  {
+    version: 3,
+    name: "knowledge and resumes",
+    up(db) {
+      db.exec(`
+        CREATE TABLE knowledge_groups (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          group_name TEXT NOT NULL,
+          knowledge_type TEXT NOT NULL CHECK (knowledge_type IN ('qa', 'document')),
+          created_at INTEGER NOT NULL,
+          updated_at INTEGER NOT NULL
+        );
+        CREATE INDEX knowledge_groups_user ON knowledge_groups(user_id);
+        CREATE TABLE knowledge_items (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          group_id INTEGER NOT NULL REFERENCES knowledge_groups(id) ON DELETE CASCADE,
+          kind TEXT NOT NULL CHECK (kind IN ('qa', 'chunk')),
+          question TEXT NOT NULL DEFAULT '',
+          answer TEXT NOT NULL DEFAULT '',
+          content TEXT NOT NULL DEFAULT '',
+          created_at INTEGER NOT NULL,
+          updated_at INTEGER NOT NULL
+        );
+        CREATE INDEX knowledge_items_group ON knowledge_items(group_id, kind);
+        CREATE TABLE resumes (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          resume_type INTEGER NOT NULL DEFAULT 1,
+          name TEXT NOT NULL,
+          education TEXT NOT NULL DEFAULT '[]',
+          work_experience TEXT NOT NULL DEFAULT '[]',
+          project_experience TEXT NOT NULL DEFAULT '[]',
+          project TEXT NOT NULL DEFAULT '[]',
+          draft_id TEXT,
+          created_at INTEGER NOT NULL,
+          updated_at INTEGER NOT NULL
+        );
+        CREATE INDEX resumes_user ON resumes(user_id);
+        CREATE TABLE resume_diagnoses (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          resume_id INTEGER,
+          job_desc TEXT NOT NULL DEFAULT '',
+          result TEXT NOT NULL DEFAULT '',
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX resume_diagnoses_user ON resume_diagnoses(user_id, resume_id);
+      `);
+    },
+  },
+];

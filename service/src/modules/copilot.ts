@@ -1,0 +1,199 @@
+import type { ServiceModule } from "../services.js";
+import { badRequest, insufficientBalance, notFound, notInProgress } from "../http/errors.js";
+import { likePattern, readPaging } from "../http/fields.js";
+import { isMember } from "../auth/users.js";
+import { DEFAULT_LANGUAGE_NAME, findLanguage, SPEECH_LANGUAGES, TRANSLATION_LANGUAGES } from "./languages.js";
+import { isRunning, listEntry, loadOwnRecord, RecordStatus, recordDetail, type RecordRow } from "./records.js";
+
+const SORT_ORDERS = ["desc", "asc"] as const;
+const LISTED_STATUSES = [RecordStatus.InProgress, RecordStatus.Finish, RecordStatus.Ready, RecordStatus.Pause] as const;
+
+function isHttpUrl(text: string): boolean {
+  try {
+    const url = new URL(text);
+    return url.protocol === "https:" || url.protocol === "http:";
+  } catch {
+    return false;
+  }
+}
+
+export const copilotModule: ServiceModule = {
+  name: "copilot",
+  register({ router, services }) {
+    const { db, clock } = services;
+
+    router.publicGet("/copilot/languages", () => ({ languages: SPEECH_LANGUAGES }));
+
+    router.post("/copilot/create", async (ctx) => {
+      const body = await ctx.body();
+      const interviewType = body.enumValue("interview_type", [1, 2] as const);
+      const company = body.string("company", { nonBlank: true, maxLength: 200 });
+      const position = body.string("position", { nonBlank: true, maxLength: 500 });
+      const languageName = body.optionalString("language_name", { trim: true }) || DEFAULT_LANGUAGE_NAME;
+      const language = findLanguage(languageName);
+      if (!language) throw badRequest("language_name is not a supported language");
+      const resumeId = body.optionalInt("resume_id", { min: 1 });
+      if (resumeId !== undefined) {
+        const own = db.prepare("SELECT 1 FROM resumes WHERE id = ? AND user_id = ?").get(resumeId, ctx.user.id);
+        if (!own) throw notFound("Resume not found");
+      }
+      const knowledgeGroupId = body.optionalInt("knowledge_group_id", { min: 1 });
+      if (knowledgeGroupId !== undefined) {
+        const own = db
+          .prepare("SELECT 1 FROM knowledge_groups WHERE id = ? AND user_id = ?")
+          .get(knowledgeGroupId, ctx.user.id);
+        if (!own) throw notFound("Knowledge base not found");
+      }
+      const hotwordGroupId = body.optionalInt("hotword_group_id", { min: 1 });
+      const jobDesc = body.optionalString("job_desc", { trim: true, maxLength: 20000 }) ?? "";
+      const stylePrompt = body.optionalString("style_prompt", { maxLength: 2000 }) ?? "";
+      const translations = ["", ...TRANSLATION_LANGUAGES] as const;
+      const questionLang = body.optionalEnum("question_translation_language", translations) ?? "";
+      const answerLang = body.optionalEnum("answer_translation_language", translations) ?? "";
+      const fastResponse = body.optionalBool("fast_response") ?? false;
+      const now = clock.nowSeconds();
+      const info = db
+        .prepare(
+          `INSERT INTO records (user_id, interview_type, status, company, position, language_name, language_code,
+             resume_id, knowledge_group_id, hotword_group_id, job_desc, style_prompt,
+             question_translation_language, answer_translation_language, fast_response, created_at, start_time)
+           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+        )
+        .run(
+          ctx.user.id,
+          interviewType,
+          RecordStatus.Ready,
+          company,
+          position,
+          language.name,
+          language.code,
+          resumeId ?? null,
+          knowledgeGroupId ?? null,
+          hotwordGroupId ?? null,
+          jobDesc,
+          stylePrompt,
+          questionLang,
+          answerLang,
+          fastResponse ? 1 : 0,
+          now,
+          now,
+        );
+      return { record_id: Number(info.lastInsertRowid) };
+    });
+
+    router.get("/copilot/detail", (ctx) => recordDetail(db, loadOwnRecord(db, ctx.user.id, ctx.query.id("record_id"))));
+
+    router.get("/copilot/record", (ctx) => {
+      const q = ctx.query;
+      const { size, offset } = readPaging(q);
+      const type = q.optionalEnum("type", [1, 2] as const);
+      const status = q.optionalEnum("status", LISTED_STATUSES);
+      const keyword = q.optionalString("keyword", { trim: true, maxLength: 200 }) ?? "";
+      const order = q.optionalEnum("sort_order", SORT_ORDERS) ?? "desc";
+      const where = ["user_id = ?", "status != ?"];
+      const args: unknown[] = [ctx.user.id, RecordStatus.Deleted];
+      if (type !== undefined) {
+        where.push("interview_type = ?");
+        args.push(type);
+      }
+      if (status !== undefined) {
+        where.push("status = ?");
+        args.push(status);
+      }
+      if (keyword !== "") {
+        where.push("(company LIKE ? ESCAPE '\\' OR position LIKE ? ESCAPE '\\')");
+        args.push(likePattern(keyword), likePattern(keyword));
+      }
+      const clause = where.join(" AND ");
+      // Only the two fixed fragments below ever reach the SQL text; values go through placeholders.
+      const direction = order === "asc" ? "ASC" : "DESC";
+      const count = (db.prepare(`SELECT COUNT(*) AS n FROM records WHERE ${clause}`).get(...args) as { n: number }).n;
+      const rows = db
+        .prepare(`SELECT * FROM records WHERE ${clause} ORDER BY start_time ${direction}, id ${direction} LIMIT ? OFFSET ?`)
+        .all(...args, size, offset) as RecordRow[];
+      return { records: rows.map(listEntry), count };
+    });
+
+    router.post("/copilot/start", async (ctx) => {
+      const record = loadOwnRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
+      if (record.status === RecordStatus.Finish) throw notInProgress("Record has already finished");
+      const now = clock.nowSeconds();
+      if (record.status === RecordStatus.Ready) {
+        if (!isMember(ctx.user, now) && ctx.user.remain_points <= 0) {
+          throw insufficientBalance("Insufficient balance, please recharge");
+        }
+        db.prepare("UPDATE records SET status = ?, start_time = ?, last_active_at = ? WHERE id = ?").run(
+          RecordStatus.InProgress,
+          now,
+          now,
+          record.id,
+        );
+        return { record_id: record.id, status: RecordStatus.InProgress, start_time: now };
+      }
+      // Already running (a retried start): answer as started without moving the start time.
+      db.prepare("UPDATE records SET status = ?, last_active_at = ? WHERE id = ?").run(RecordStatus.InProgress, now, record.id);
+      return { record_id: record.id, status: RecordStatus.InProgress, start_time: record.start_time };
+    });
+
+    router.get("/copilot/update_time", (ctx) => {
+      const record = loadOwnRecord(db, ctx.user.id, ctx.query.id("record_id"));
+      if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
+      const now = clock.nowSeconds();
+      const duration = Math.max(0, now - record.start_time);
+      db.prepare("UPDATE records SET last_active_at = ?, duration = ?, consume_time = ? WHERE id = ?").run(
+        now,
+        duration,
+        duration,
+        record.id,
+      );
+      return { record_id: record.id, status: record.status, duration };
+    });
+
+    router.post("/copilot/finish", async (ctx) => {
+      const record = loadOwnRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
+      if (record.status === RecordStatus.Finish) {
+        // A retried finish must not move the end time or the duration.
+        return { record_id: record.id, status: record.status, end_time: record.end_time ?? 0, duration: record.duration };
+      }
+      const now = clock.nowSeconds();
+      const duration = isRunning(record.status) ? Math.max(0, now - record.start_time) : 0;
+      db.prepare("UPDATE records SET status = ?, end_time = ?, duration = ?, consume_time = ? WHERE id = ?").run(
+        RecordStatus.Finish,
+        now,
+        duration,
+        duration,
+        record.id,
+      );
+      return { record_id: record.id, status: RecordStatus.Finish, end_time: now, duration };
+    });
+
+    router.post("/copilot/delete", async (ctx) => {
+      const record = loadOwnRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
+      db.prepare("UPDATE records SET status = ? WHERE id = ?").run(RecordStatus.Deleted, record.id);
+      return { record_id: record.id };
+    });
+
+    router.post("/copilot/candidate", async (ctx) => {
+      const body = await ctx.body();
+      const record = loadOwnRecord(db, ctx.user.id, body.id("record_id"));
+      const result = body.string("result", { nonBlank: true, maxLength: 20000 });
+      if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
+      const info = db
+        .prepare("INSERT INTO record_candidates (record_id, result, create_time) VALUES (?, ?, ?)")
+        .run(record.id, result, clock.nowSeconds());
+      return { id: Number(info.lastInsertRowid) };
+    });
+
+    router.post("/copilot/upload_image", async (ctx) => {
+      const body = await ctx.body();
+      const record = loadOwnRecord(db, ctx.user.id, body.id("record_id"));
+      const imageUrl = body.string("image_url", { trim: true, nonBlank: true, maxLength: 2048 });
+      if (!isHttpUrl(imageUrl)) throw badRequest("image_url must be an http or https address");
+      if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
+      const info = db
+        .prepare("INSERT INTO record_images (record_id, image_url, create_time) VALUES (?, ?, ?)")
+        .run(record.id, imageUrl, clock.nowSeconds());
+      return { id: Number(info.lastInsertRowid), image_url: imageUrl };
+    });
+  },
+};

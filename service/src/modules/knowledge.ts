@@ -1,0 +1,270 @@
+import type { Db } from "../db/index.js";
+import type { ServiceModule } from "../services.js";
+import { badRequest, notFound } from "../http/errors.js";
+import { Fields, likePattern, readPaging } from "../http/fields.js";
+
+type KnowledgeType = "qa" | "document";
+type ItemKind = "qa" | "chunk";
+
+interface GroupRow {
+  id: number;
+  user_id: number;
+  group_name: string;
+  knowledge_type: KnowledgeType;
+  created_at: number;
+  updated_at: number;
+}
+
+interface ItemRow {
+  id: number;
+  group_id: number;
+  kind: ItemKind;
+  question: string;
+  answer: string;
+  content: string;
+  created_at: number;
+  updated_at: number;
+}
+
+const KIND_OF_TYPE: Record<KnowledgeType, ItemKind> = { qa: "qa", document: "chunk" };
+
+function ownGroup(db: Db, userId: number, groupId: number): GroupRow {
+  const row = db.prepare("SELECT * FROM knowledge_groups WHERE id = ? AND user_id = ?").get(groupId, userId) as
+    | GroupRow
+    | undefined;
+  if (!row) throw notFound("Knowledge base not found");
+  return row;
+}
+
+function groupOfKind(db: Db, userId: number, groupId: number, kind: ItemKind): GroupRow {
+  const group = ownGroup(db, userId, groupId);
+  if (KIND_OF_TYPE[group.knowledge_type] !== kind) {
+    throw badRequest(kind === "qa" ? "This knowledge base holds document content, not Q&A pairs" : "This knowledge base holds Q&A pairs, not document content");
+  }
+  return group;
+}
+
+function ownItem(db: Db, userId: number, itemId: number, kind: ItemKind): ItemRow {
+  const row = db
+    .prepare(
+      `SELECT i.* FROM knowledge_items i JOIN knowledge_groups g ON g.id = i.group_id
+       WHERE i.id = ? AND i.kind = ? AND g.user_id = ?`,
+    )
+    .get(itemId, kind, userId) as ItemRow | undefined;
+  if (!row) throw notFound("Knowledge item not found");
+  return row;
+}
+
+function groupEntry(db: Db, group: GroupRow) {
+  const stats = db
+    .prepare(
+      `SELECT SUM(kind = 'qa') AS qa, SUM(kind = 'chunk') AS chunk, MAX(updated_at) AS last
+       FROM knowledge_items WHERE group_id = ?`,
+    )
+    .get(group.id) as { qa: number | null; chunk: number | null; last: number | null };
+  const qa = stats.qa ?? 0;
+  const chunk = stats.chunk ?? 0;
+  return {
+    id: group.id,
+    group_name: group.group_name,
+    knowledge_type: group.knowledge_type,
+    qa_count: qa,
+    chunk_count: chunk,
+    content_count: qa + chunk,
+    last_content_updated_at: stats.last ?? 0,
+    created_at: group.created_at,
+    updated_at: group.updated_at,
+  };
+}
+
+function itemEntry(item: ItemRow) {
+  return item.kind === "qa"
+    ? { id: item.id, group_id: item.group_id, question: item.question, answer: item.answer, updated_at: item.updated_at }
+    : { id: item.id, group_id: item.group_id, content: item.content, updated_at: item.updated_at };
+}
+
+export const knowledgeModule: ServiceModule = {
+  name: "knowledge",
+  register({ router, services }) {
+    const { db, clock } = services;
+    const touchGroup = (groupId: number) =>
+      db.prepare("UPDATE knowledge_groups SET updated_at = ? WHERE id = ?").run(clock.nowSeconds(), groupId);
+
+    router.get("/knowledge/group/list", (ctx) => {
+      const { size, offset } = readPaging(ctx.query);
+      const total = (
+        db.prepare("SELECT COUNT(*) AS n FROM knowledge_groups WHERE user_id = ?").get(ctx.user.id) as { n: number }
+      ).n;
+      const rows = db
+        .prepare("SELECT * FROM knowledge_groups WHERE user_id = ? ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?")
+        .all(ctx.user.id, size, offset) as GroupRow[];
+      return { list: rows.map((g) => groupEntry(db, g)), total };
+    });
+
+    router.post("/knowledge/group/upsert", async (ctx) => {
+      const body = await ctx.body();
+      const id = body.optionalInt("id", { min: 0 }) ?? 0;
+      const name = body.string("group_name", { trim: true, nonBlank: true, maxLength: 100 });
+      const now = clock.nowSeconds();
+      if (id === 0) {
+        const type = body.optionalEnum("knowledge_type", ["qa", "document"] as const) ?? "qa";
+        const info = db
+          .prepare("INSERT INTO knowledge_groups (user_id, group_name, knowledge_type, created_at, updated_at) VALUES (?, ?, ?, ?, ?)")
+          .run(ctx.user.id, name, type, now, now);
+        return { id: Number(info.lastInsertRowid) };
+      }
+      const group = ownGroup(db, ctx.user.id, id);
+      // The type is fixed at creation; a rename that names another type is refused rather than ignored.
+      const type = body.optionalEnum("knowledge_type", ["qa", "document"] as const);
+      if (type !== undefined && type !== group.knowledge_type) throw badRequest("knowledge_type cannot be changed");
+      db.prepare("UPDATE knowledge_groups SET group_name = ?, updated_at = ? WHERE id = ?").run(name, now, id);
+      return { id };
+    });
+
+    router.post("/knowledge/group/delete", async (ctx) => {
+      const group = ownGroup(db, ctx.user.id, (await ctx.body()).id("id"));
+      db.prepare("DELETE FROM knowledge_groups WHERE id = ?").run(group.id);
+      return { id: group.id };
+    });
+
+    function listItems(kind: ItemKind) {
+      return (ctx: { query: Fields; user: { id: number } }) => {
+        const q = ctx.query;
+        const group = groupOfKind(db, ctx.user.id, q.id("group_id"), kind);
+        const { size, offset } = readPaging(q);
+        const keyword = q.optionalString("keyword", { trim: true, maxLength: 200 }) ?? "";
+        const where = ["group_id = ?", "kind = ?"];
+        const args: unknown[] = [group.id, kind];
+        if (keyword !== "") {
+          const pattern = likePattern(keyword);
+          if (kind === "qa") {
+            where.push("(question LIKE ? ESCAPE '\\' OR answer LIKE ? ESCAPE '\\')");
+            args.push(pattern, pattern);
+          } else {
+            where.push("content LIKE ? ESCAPE '\\'");
+            args.push(pattern);
+          }
+        }
+        const clause = where.join(" AND ");
+        const total = (db.prepare(`SELECT COUNT(*) AS n FROM knowledge_items WHERE ${clause}`).get(...args) as { n: number }).n;
+        const rows = db
+          .prepare(`SELECT * FROM knowledge_items WHERE ${clause} ORDER BY updated_at DESC, id DESC LIMIT ? OFFSET ?`)
+          .all(...args, size, offset) as ItemRow[];
+        return { list: rows.map(itemEntry), total };
+      };
+    }
+
+    const insertQa = (groupId: number, question: string, answer: string, now: number) =>
+      Number(
+        db
+          .prepare("INSERT INTO knowledge_items (group_id, kind, question, answer, created_at, updated_at) VALUES (?, 'qa', ?, ?, ?, ?)")
+          .run(groupId, question, answer, now, now).lastInsertRowid,
+      );
+    const insertChunk = (groupId: number, content: string, now: number) =>
+      Number(
+        db
+          .prepare("INSERT INTO knowledge_items (group_id, kind, content, created_at, updated_at) VALUES (?, 'chunk', ?, ?, ?)")
+          .run(groupId, content, now, now).lastInsertRowid,
+      );
+
+    function deleteItems(kind: ItemKind) {
+      return async (ctx: { body(): Promise<Fields>; user: { id: number } }) => {
+        const ids = (await ctx.body()).idList("ids");
+        // All or nothing: one foreign or missing id refuses the whole request.
+        const items = ids.map((id) => ownItem(db, ctx.user.id, id, kind));
+        db.transaction(() => {
+          for (const item of items) {
+            db.prepare("DELETE FROM knowledge_items WHERE id = ?").run(item.id);
+            touchGroup(item.group_id);
+          }
+        })();
+        return { deleted_count: new Set(ids).size };
+      };
+    }
+
+    router.get("/knowledge/qa/list", listItems("qa"));
+
+    router.post("/knowledge/qa/insert", async (ctx) => {
+      const body = await ctx.body();
+      const group = groupOfKind(db, ctx.user.id, body.id("group_id"), "qa");
+      const question = body.string("question", { trim: true, nonBlank: true });
+      const answer = body.string("answer", { trim: true, nonBlank: true });
+      const now = clock.nowSeconds();
+      const id = insertQa(group.id, question, answer, now);
+      touchGroup(group.id);
+      return { id };
+    });
+
+    router.post("/knowledge/qa/upsert", async (ctx) => {
+      const body = await ctx.body();
+      const question = body.string("question", { trim: true, nonBlank: true });
+      const answer = body.string("answer", { trim: true, nonBlank: true });
+      const now = clock.nowSeconds();
+      const id = body.optionalInt("id", { min: 0 }) ?? 0;
+      if (id === 0) {
+        const group = groupOfKind(db, ctx.user.id, body.id("group_id"), "qa");
+        const newId = insertQa(group.id, question, answer, now);
+        touchGroup(group.id);
+        return { id: newId };
+      }
+      const item = ownItem(db, ctx.user.id, id, "qa");
+      db.prepare("UPDATE knowledge_items SET question = ?, answer = ?, updated_at = ? WHERE id = ?").run(question, answer, now, id);
+      touchGroup(item.group_id);
+      return { id };
+    });
+
+    router.post("/knowledge/qa/delete", deleteItems("qa"));
+
+    router.get("/knowledge/document/chunk/list", listItems("chunk"));
+
+    router.post("/knowledge/document/chunk/upsert", async (ctx) => {
+      const body = await ctx.body();
+      const content = body.string("content", { trim: true, nonBlank: true });
+      const now = clock.nowSeconds();
+      const id = body.optionalInt("id", { min: 0 }) ?? 0;
+      if (id === 0) {
+        const group = groupOfKind(db, ctx.user.id, body.id("group_id"), "chunk");
+        const newId = insertChunk(group.id, content, now);
+        touchGroup(group.id);
+        return { id: newId };
+      }
+      const item = ownItem(db, ctx.user.id, id, "chunk");
+      db.prepare("UPDATE knowledge_items SET content = ?, updated_at = ? WHERE id = ?").run(content, now, id);
+      touchGroup(item.group_id);
+      return { id };
+    });
+
+    router.post("/knowledge/document/chunk/delete", deleteItems("chunk"));
+
+    router.post("/knowledge/import/confirm", async (ctx) => {
+      const body = await ctx.body();
+      const type = body.enumValue("type", ["qa", "document"] as const);
+      const group = ownGroup(db, ctx.user.id, body.id("group_id"));
+      if (group.knowledge_type !== type) throw badRequest("type does not match the knowledge base");
+      body.optionalString("source_file_name", { maxLength: 255 });
+      const rows = body.optionalObjectList(type === "qa" ? "qa_pairs" : "chunks");
+      if (!rows || rows.length === 0) throw badRequest(`${type === "qa" ? "qa_pairs" : "chunks"} must not be empty`);
+      const now = clock.nowSeconds();
+      const failed: { index: number; reason: string }[] = [];
+      let inserted = 0;
+      db.transaction(() => {
+        rows.forEach((row, index) => {
+          const text = (v: unknown) => (typeof v === "string" ? v.trim() : "");
+          if (type === "qa") {
+            const question = text(row.question);
+            const answer = text(row.answer);
+            if (!question || !answer) return void failed.push({ index, reason: "question and answer are required" });
+            insertQa(group.id, question, answer, now);
+          } else {
+            const content = text(row.content);
+            if (!content) return void failed.push({ index, reason: "content is required" });
+            insertChunk(group.id, content, now);
+          }
+          inserted += 1;
+        });
+        if (inserted > 0) touchGroup(group.id);
+      })();
+      return { inserted_count: inserted, failed_items: failed, total_count: rows.length, status: "success" };
+    });
+  },
+};
