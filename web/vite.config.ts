@@ -9,6 +9,7 @@ export default defineConfig({
   build: { outDir: "dist", assetsDir: "assets", sourcemap: false },
   test: {
     environment: "jsdom",
+    setupFiles: ["./src/test/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
   },
 });

@@ -1,0 +1,91 @@
+import type { QueryKey } from "@tanstack/react-query";
+import {
+  buildQueryKey,
+  useApiMutation,
+  useApiQuery,
+  useApiSuspenseQuery,
+  type MutationHookOptions,
+  type QueryHookOptions,
+  type SuspenseQueryHookOptions,
+} from "../hooks";
+import type {
+  ApiReply,
+  CopilotCreateReply,
+  CopilotRecordParams,
+  CopilotRecordReply,
+  RecordIdParams,
+} from "../types";
+
+// GET /copilot/detail
+export const getCopilotDetailQueryKey = (params?: RecordIdParams): QueryKey =>
+  buildQueryKey({ url: "/copilot/detail" }, params);
+
+export function useCopilotDetailSuspense<TData = ApiReply>(
+  params?: RecordIdParams,
+  options?: SuspenseQueryHookOptions<TData>,
+) {
+  return useApiSuspenseQuery<TData>(
+    getCopilotDetailQueryKey(params),
+    { method: "GET", url: "/copilot/detail", params },
+    options,
+  );
+}
+
+// GET /copilot/languages
+export const getCopilotLanguagesQueryKey = (): QueryKey => buildQueryKey({ url: "/copilot/languages" });
+
+export function useCopilotLanguages<TData = ApiReply>(options?: QueryHookOptions<TData>) {
+  return useApiQuery<TData>(getCopilotLanguagesQueryKey(), { method: "GET", url: "/copilot/languages" }, options);
+}
+
+// GET /copilot/record
+export const getCopilotRecordQueryKey = (params?: CopilotRecordParams): QueryKey =>
+  buildQueryKey({ url: "/copilot/record" }, params);
+
+export function useCopilotRecord<TData = CopilotRecordReply>(
+  params?: CopilotRecordParams,
+  options?: QueryHookOptions<TData>,
+) {
+  return useApiQuery<TData>(
+    getCopilotRecordQueryKey(params),
+    { method: "GET", url: "/copilot/record", params },
+    options,
+  );
+}
+
+// GET /copilot/update_time
+export const getCopilotUpdateTimeQueryKey = (params?: RecordIdParams): QueryKey =>
+  buildQueryKey({ url: "/copilot/update_time" }, params);
+
+export function useCopilotUpdateTime<TData = ApiReply>(params?: RecordIdParams, options?: QueryHookOptions<TData>) {
+  return useApiQuery<TData>(
+    getCopilotUpdateTimeQueryKey(params),
+    { method: "GET", url: "/copilot/update_time", params },
+    options,
+  );
+}
+
+// POST endpoints
+export const useCopilotCandidateMutation = <TData = ApiReply, TBody = Record<string, unknown>>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/copilot/candidate", options);
+
+export const useCopilotCreateMutation = <TData = CopilotCreateReply, TBody = Record<string, unknown>>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/copilot/create", options);
+
+export const useCopilotDeleteMutation = <TData = ApiReply, TBody = Record<string, unknown>>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/copilot/delete", options);
+
+export const useCopilotFinishMutation = <TData = ApiReply, TBody = Record<string, unknown>>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/copilot/finish", options);
+
+export const useCopilotStartMutation = <TData = ApiReply, TBody = Record<string, unknown>>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/copilot/start", options);
+
+export const useCopilotUploadImageMutation = <TData = ApiReply, TBody = unknown>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/copilot/upload_image", options);

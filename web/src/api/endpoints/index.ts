@@ -1,0 +1,5 @@
+export * from "./copilot";
+export * from "./knowledge";
+export * from "./login";
+export * from "./resume";
+export * from "./user";

@@ -1,0 +1,6 @@
+export * from "./client";
+export * from "./enums";
+export * from "./errors";
+export * from "./hooks";
+export * from "./types";
+export * from "./endpoints";

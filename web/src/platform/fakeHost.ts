@@ -1,0 +1,248 @@
+/**
+ * A stand-in for the desktop host's injected global, for tests that exercise
+ * the desktop paths in jsdom. It answers like the real host: results as
+ * JSON values, failures as error texts, unknown or unpermitted commands with
+ * the access-control text, and events only for names the page listens to.
+ */
+import type { HostBridge, HostEventHandler } from "./host";
+
+export type FakeCommandHandler = (args: Record<string, unknown>) => unknown;
+
+export interface FakeHostCall {
+  cmd: string;
+  args: Record<string, unknown>;
+}
+
+export interface FakeHostOptions {
+  /** Replace or add command handlers; a handler's throw becomes the rejection text. */
+  handlers?: Record<string, FakeCommandHandler>;
+  /** Extra command names the fake should permit with the default (recording) behaviour. */
+  allow?: string[];
+  /** Command names to refuse with the access-control text even if otherwise permitted. */
+  deny?: string[];
+  /** Initial keychain content for the token commands. */
+  storedToken?: string | null;
+  platform?: string;
+}
+
+export interface FakeHost {
+  readonly bridge: HostBridge;
+  readonly calls: FakeHostCall[];
+  /** Calls of one command, in order. */
+  callsOf(cmd: string): FakeHostCall[];
+  /** Delivers an event the way the host does: only while the page listens to its name. */
+  deliver(event: string, payload?: unknown): boolean;
+  isListening(event: string): boolean;
+  setHandler(cmd: string, handler: FakeCommandHandler): void;
+  /** The fake keychain item. */
+  storedToken: string | null;
+  reset(): void;
+  uninstall(): void;
+}
+
+/** The application's own commands. */
+export const APP_COMMANDS = [
+  "capture_fullscreen",
+  "capture_region",
+  "clear_auth_token",
+  "configure_main_window_shortcut",
+  "get_audio_capability_status",
+  "get_triple_click_monitoring_status",
+  "get_window_content_protection_status",
+  "get_window_is_always_on_top",
+  "get_windows_preflight_status",
+  "is_main_window_shortcut_ready",
+  "is_system_audio_capture_supported",
+  "list_audio_devices",
+  "move_window_by",
+  "open_external_url",
+  "read_auth_token",
+  "set_dock_icon_visible",
+  "set_tray_visible",
+  "set_window_always_on_top",
+  "set_window_content_protected",
+  "set_window_ignore_cursor_events",
+  "set_window_skip_taskbar",
+  "start_audio_capture",
+  "start_auto_screenshot_capture",
+  "start_system_audio_capture",
+  "start_triple_click_monitoring",
+  "stop_audio_capture",
+  "stop_auto_screenshot_capture",
+  "stop_system_audio_capture",
+  "stop_triple_click_monitoring",
+  "store_auth_token",
+] as const;
+
+/** The plugin commands the page may use. */
+export const PLUGIN_COMMANDS = [
+  "plugin:event|listen",
+  "plugin:event|unlisten",
+  "plugin:event|emit",
+  "plugin:app|version",
+  "plugin:app|name",
+  "plugin:app|identifier",
+  "plugin:window|start_dragging",
+  "plugin:window|is_maximized",
+  "plugin:window|set_theme",
+  "plugin:opener|open_url",
+  "plugin:global-shortcut|register",
+  "plugin:global-shortcut|unregister",
+  "plugin:global-shortcut|is_registered",
+  "plugin:process|restart",
+  "plugin:updater|check",
+  "plugin:updater|download",
+  "plugin:updater|install",
+  "plugin:updater|download_and_install",
+  ...[
+    "accessibility",
+    "camera",
+    "full_disk_access",
+    "input_monitoring",
+    "microphone",
+    "screen_recording",
+  ].flatMap((kind) => [
+    `plugin:macos-permissions|check_${kind}_permission`,
+    `plugin:macos-permissions|request_${kind}_permission`,
+  ]),
+];
+
+function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+function requireKey(cmd: string, args: Record<string, unknown>, key: string): unknown {
+  if (!(key in args) || args[key] === undefined) {
+    const name = cmd.includes("|") ? cmd.slice(cmd.indexOf("|") + 1) : cmd;
+    throw `invalid args \`${key}\` for command \`${name}\`: command ${name} missing required key ${key}`;
+  }
+  return args[key];
+}
+
+export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
+  const calls: FakeHostCall[] = [];
+  const listening = new Set<string>();
+  const eventHandlers = new Set<HostEventHandler>();
+  const registeredShortcuts = new Set<string>();
+  const handlers = new Map<string, FakeCommandHandler>();
+  const permitted = new Set<string>([...APP_COMMANDS, ...PLUGIN_COMMANDS, ...(options.allow ?? [])]);
+  for (const name of options.deny ?? []) permitted.delete(name);
+
+  const fake: FakeHost = {
+    bridge: undefined as unknown as HostBridge,
+    calls,
+    callsOf: (cmd) => calls.filter((call) => call.cmd === cmd),
+    deliver,
+    isListening: (event) => listening.has(event),
+    setHandler: (cmd, handler) => {
+      handlers.set(cmd, handler);
+    },
+    storedToken: options.storedToken ?? null,
+    reset: () => {
+      calls.length = 0;
+    },
+    uninstall: () => {
+      eventHandlers.clear();
+      listening.clear();
+      if (window.__BREVANTO__ === bridge) delete window.__BREVANTO__;
+    },
+  };
+
+  function deliver(event: string, payload: unknown = null): boolean {
+    if (!listening.has(event)) return false;
+    for (const handler of [...eventHandlers]) handler(event, payload);
+    return true;
+  }
+
+  const defaults: Record<string, FakeCommandHandler> = {
+    "plugin:event|listen": (args) => {
+      listening.add(String(requireKey("plugin:event|listen", args, "event")));
+      return null;
+    },
+    "plugin:event|unlisten": (args) => {
+      listening.delete(String(requireKey("plugin:event|unlisten", args, "event")));
+      return null;
+    },
+    "plugin:event|emit": (args) => {
+      const event = String(requireKey("plugin:event|emit", args, "event"));
+      // The host answers the call, then delivers: listeners run after the caller resumes.
+      const payload = args.payload ?? null;
+      queueMicrotask(() => deliver(event, payload));
+      return null;
+    },
+    "plugin:app|version": () => "1.2.9",
+    "plugin:app|name": () => "Brevanto",
+    "plugin:app|identifier": () => "com.brevanto.app",
+    "plugin:window|is_maximized": () => false,
+    "plugin:global-shortcut|register": (args) => {
+      for (const shortcut of requireKey("plugin:global-shortcut|register", args, "shortcuts") as string[]) {
+        if (registeredShortcuts.has(shortcut)) throw `Shortcut ${shortcut} is already registered`;
+        registeredShortcuts.add(shortcut);
+      }
+      return null;
+    },
+    "plugin:global-shortcut|unregister": (args) => {
+      for (const shortcut of requireKey("plugin:global-shortcut|unregister", args, "shortcuts") as string[]) {
+        registeredShortcuts.delete(shortcut);
+      }
+      return null;
+    },
+    "plugin:global-shortcut|is_registered": (args) =>
+      registeredShortcuts.has(String(requireKey("plugin:global-shortcut|is_registered", args, "shortcut"))),
+    read_auth_token: () => fake.storedToken,
+    store_auth_token: (args) => {
+      const token = requireKey("store_auth_token", args, "token");
+      if (typeof token !== "string") {
+        throw "invalid args `token` for command `store_auth_token`: invalid type: expected a string";
+      }
+      fake.storedToken = token;
+      return null;
+    },
+    clear_auth_token: () => {
+      fake.storedToken = null;
+      return null;
+    },
+  };
+  for (const name of PLUGIN_COMMANDS) {
+    if (name.startsWith("plugin:macos-permissions|")) defaults[name] = () => true;
+  }
+  for (const [name, handler] of Object.entries(options.handlers ?? {})) handlers.set(name, handler);
+
+  const bridge: HostBridge = Object.freeze({
+    platform: options.platform ?? "linux",
+    invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown> {
+      const callArgs = args ?? {};
+      calls.push({ cmd, args: callArgs });
+      if (!permitted.has(cmd)) return Promise.reject(`Command ${cmd} not allowed by ACL`);
+      const handler = handlers.get(cmd) ?? defaults[cmd];
+      try {
+        const result = handler ? handler(callArgs) : null;
+        return Promise.resolve(result).then(
+          (value) => (value === undefined ? null : value),
+          (error: unknown) => Promise.reject(errorText(error)),
+        );
+      } catch (error) {
+        return Promise.reject(errorText(error));
+      }
+    },
+    onEvent(handler: HostEventHandler): () => void {
+      eventHandlers.add(handler);
+      return () => {
+        eventHandlers.delete(handler);
+      };
+    },
+  });
+  (fake as { bridge: HostBridge }).bridge = bridge;
+
+  // Like the real global it cannot be reassigned by page code; it stays
+  // configurable only so a test can remove it again.
+  Object.defineProperty(window, "__BREVANTO__", {
+    value: bridge,
+    writable: false,
+    enumerable: false,
+    configurable: true,
+  });
+  return fake;
+}

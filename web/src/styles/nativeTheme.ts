@@ -1,0 +1,7 @@
+import { setNativeWindowTheme } from "@/platform/host";
+import type { AppTheme } from "./theme";
+
+/** Pushes the page theme to the native window frame; a no-op outside the desktop host. */
+export function pushNativeWindowTheme(theme: AppTheme): Promise<void> {
+  return Promise.resolve().then(() => setNativeWindowTheme(theme));
+}
