@@ -9,7 +9,9 @@
 
 #include "core/log.hpp"
 #include "core/panic.hpp"
+#include "commands.hpp"
 #include "core/single_instance_message.hpp"
+#include "plugins.hpp"
 #include "shell/app.hpp"
 #include "shell/main_thread.hpp"
 #include "tray.hpp"
@@ -81,15 +83,16 @@ int run(int argc, char** argv) {
   }
 
   shell::AppBuilder builder;
-  builder.plugin({.name = "opener"})
-      .plugin({.name = "global-shortcut"})
-      .plugin({.name = "updater"})
-      .plugin({.name = "process"})
-      .plugin({.name = "macos-permissions"})
-      .manage(std::make_shared<WindowPrivacyState>())
+  for (auto& plugin : host_plugins()) builder.plugin(std::move(plugin));
+  auto handlers = std::make_shared<std::unique_ptr<HostCommands>>();
+  builder.manage(std::make_shared<WindowPrivacyState>())
       .manage(std::make_shared<WindowShortcutState>())
       .single_instance(on_second_instance)
-      .setup(setup_app);
+      .setup(setup_app)
+      .invoke_handler([handlers](shell::App& app, shell::Invocation& call) {
+        if (!*handlers) *handlers = std::make_unique<HostCommands>(app);
+        return dispatch_command(app.tasks(), **handlers, call);
+      });
 
   core::AppContext context = build_app_context_on_thread();
   auto app = builder.build(std::move(context), std::move(options));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "core/log.hpp"
 #include "core/panic.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/bridge.hpp"
 #include "shell/main_thread.hpp"
 
 namespace brevanto::shell {
@@ -83,11 +85,17 @@ AppBuilder& AppBuilder::setup(SetupHandler handler) {
   return *this;
 }
 
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler handler) {
+  invoke_handler_ = std::move(handler);
+  return *this;
+}
+
 std::unique_ptr<App> AppBuilder::build(core::AppContext context, LaunchOptions options) {
   std::unique_ptr<App> app(new App(std::move(context), std::move(options)));
   app->states_ = std::move(states_);
   app->plugins_ = std::move(plugins_);
   app->setup_ = std::move(setup_);
+  app->invoke_handler_ = std::move(invoke_handler_);
 
   if (second_instance_) {
     const std::string path =
@@ -119,6 +127,36 @@ App::~App() { release_single_instance(); }
 
 void App::release_single_instance() {
   if (single_instance_) single_instance_->release();
+}
+
+std::string App::restart() {
+  release_single_instance();
+  std::vector<char*> argv;
+  for (auto& a : options_.args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv("/proc/self/exe", argv.data());
+  return std::string("restart failed: ") + g_strerror(errno);
+}
+
+void App::invoke(Invocation call) {
+  if (call.command.starts_with("plugin:")) {
+    const auto bar = call.command.find('|');
+    const std::string plugin = call.command.substr(7, bar == std::string::npos ? 0 : bar - 7);
+    const std::string name = bar == std::string::npos ? "" : call.command.substr(bar + 1);
+    for (auto& p : plugins_) {
+      if (p.name != plugin) continue;
+      if (auto it = p.commands.find(name); it != p.commands.end()) {
+        call.respond(it->second(*this, call.args));
+        return;
+      }
+    }
+    call.respond(core::Error{"Command " + call.command + " not found"});
+    return;
+  }
+  auto respond = call.respond;
+  if (!invoke_handler_ || !invoke_handler_(*this, call)) {
+    respond(core::Error{"Command " + call.command + " not found"});
+  }
 }
 
 Window* App::get_window(const std::string& label) {
@@ -221,6 +259,24 @@ Window* App::create_window(const core::WindowConfig& config) {
   if (!config.drag_drop) gtk_drag_dest_unset(GTK_WIDGET(view));
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  install_bridge(*this, config.label, content, view);
+  if (config.label == "main") {
+    events_.attach(view);
+    // A new document has no listeners yet.
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                       if (event == WEBKIT_LOAD_STARTED) static_cast<App*>(data)->events_.reset_subscriptions();
+                     }),
+                     this);
+    g_signal_connect(gtk_window, "configure-event", G_CALLBACK((+[](GtkWidget*, GdkEventConfigure* e, gpointer data) -> gboolean {
+                       auto* self = static_cast<App*>(data);
+                       if (e->width != self->last_size_.first || e->height != self->last_size_.second) {
+                         self->last_size_ = {e->width, e->height};
+                         self->events_.emit("window-resized", {{"width", e->width}, {"height", e->height}});
+                       }
+                       return FALSE;
+                     })),
+                     this);
+  }
   gtk_container_add(GTK_CONTAINER(gtk_window), GTK_WIDGET(view));
 
   auto window = std::make_unique<Window>(config.label, gtk_window, view);

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "core/app_context.hpp"
+#include "shell/events.hpp"
+#include "shell/invocation.hpp"
 #include "shell/single_instance.hpp"
+#include "shell/task_pool.hpp"
 #include "shell/window.hpp"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -20,8 +23,12 @@ namespace brevanto::shell {
 
 class App;
 
+/** A plugin command: runs at once on the main thread with the call's JSON arguments. */
+using PluginCommand = std::function<core::Result<nlohmann::json>(App&, const nlohmann::json& args)>;
+
 struct Plugin {
-  std::string name;
+  std::string name;  // its commands are called as "plugin:<name>|<command>"
+  std::map<std::string, PluginCommand> commands;
   std::function<void(App&)> setup;  // run when the application is built, in registration order
 };
 
@@ -32,6 +39,8 @@ struct LaunchOptions {
 
 using SecondInstanceHandler = std::function<void(App&, std::vector<std::string> args, std::string cwd)>;
 using SetupHandler = std::function<void(App&)>;
+/** Takes an application command; false when the name is not one of its commands. */
+using InvokeHandler = std::function<bool(App&, Invocation&)>;
 
 /** The application handle: windows, managed state, the context and the loop. */
 class App {
@@ -56,6 +65,15 @@ class App {
   void quit();
   /** Stops answering other copies and removes the socket (done before any restart and at exit). */
   void release_single_instance();
+  /** Replaces this process with a fresh copy of the program; returns only on failure. */
+  std::string restart();
+
+  /** Routes a permitted call to its plugin or to the invoke handler; answers unknown names. */
+  void invoke(Invocation call);
+  /** Broadcast events to the page; safe from any thread. */
+  HostEvents& events() { return events_; }
+  /** The pool that runs task commands. */
+  TaskPool& tasks() { return tasks_; }
 
  private:
   friend class AppBuilder;
@@ -69,9 +87,13 @@ class App {
   std::map<std::type_index, std::any> states_;
   std::vector<Plugin> plugins_;
   SetupHandler setup_;
+  InvokeHandler invoke_handler_;
+  HostEvents events_;
+  TaskPool tasks_{4};
   std::unique_ptr<SingleInstance> single_instance_;
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<Window>> windows_;
+  std::pair<int, int> last_size_{0, 0};
 };
 
 class AppBuilder {
@@ -85,6 +107,7 @@ class AppBuilder {
   }
   AppBuilder& single_instance(SecondInstanceHandler handler);
   AppBuilder& setup(SetupHandler handler);
+  AppBuilder& invoke_handler(InvokeHandler handler);
 
   /**
    * Builds the application: hands over to a running copy and exits with status 0 when there is one,
@@ -98,6 +121,7 @@ class AppBuilder {
   std::map<std::type_index, std::any> states_;
   SecondInstanceHandler second_instance_;
   SetupHandler setup_;
+  InvokeHandler invoke_handler_;
 };
 
 }  // namespace brevanto::shell

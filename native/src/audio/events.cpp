@@ -1,0 +1,61 @@
+#include "audio/events.hpp"
+
+#include <exception>
+#include <iostream>
+
+
+namespace brevanto::audio {
+namespace {
+
+nlohmann::json data_array(const AudioData& data) {
+  auto array = nlohmann::json::array();
+  auto& items = array.get_ref<nlohmann::json::array_t&>();
+  items.reserve(data.size());
+  for (std::int8_t b : data) items.emplace_back(static_cast<std::int64_t>(b));
+  return array;
+}
+
+nlohmann::json optional_text(const std::optional<std::string>& text) {
+  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
+// A delivery failure must not stop capture: it is reported and the next buffer goes out as usual.
+template <class F>
+void send_or_report(const char* what, F&& send) {
+  try {
+    send();
+  } catch (const std::exception& e) {
+    std::cerr << what << e.what() << '\n';
+  } catch (...) {
+    std::cerr << what << "unknown error" << '\n';
+  }
+}
+
+}  // namespace
+
+nlohmann::json audio_data_payload(const std::string& source, const AudioData& data,
+                                  const std::optional<std::string>& capture_id) {
+  return {{"source", source}, {"data", data_array(data)}, {"captureId", optional_text(capture_id)}};
+}
+
+nlohmann::json audio_error_payload(const std::string& source, const std::string& message,
+                                   const std::optional<std::string>& capture_id) {
+  return {{"source", source}, {"message", message}, {"captureId", optional_text(capture_id)}};
+}
+
+void emit_audio_data(core::EventSink& sink, const std::string& source, const AudioData& data,
+                     const std::optional<std::string>& capture_id) {
+  send_or_report("Failed to emit native audio data: ",
+                 [&] { sink.emit(kNativeAudioDataEvent, audio_data_payload(source, data, capture_id)); });
+  if (source == "system") {
+    send_or_report("Failed to emit system audio data: ", [&] { sink.emit(kSystemAudioDataEvent, data_array(data)); });
+  }
+}
+
+void emit_audio_error(core::EventSink& sink, const std::string& source, const std::string& message,
+                      const std::optional<std::string>& capture_id) {
+  send_or_report("Failed to emit native audio error: ",
+                 [&] { sink.emit(kNativeAudioErrorEvent, audio_error_payload(source, message, capture_id)); });
+}
+
+}  // namespace brevanto::audio

@@ -1,0 +1,90 @@
+#include "commands.hpp"
+
+#include "audio/audio.hpp"
+#include "audio/types.hpp"
+#include "screenshot/screenshot.hpp"
+#include "shell/app.hpp"
+
+namespace brevanto::app_lib {
+namespace {
+
+// Commands whose handlers belong to modules this build does not have yet.
+core::JsonResult not_yet(const char* command) {
+  return core::Error{std::string(command) + " is not available in this build yet"};
+}
+
+}  // namespace
+
+bool dispatch_command(shell::TaskPool& tasks, core::CommandHandlers& handlers, shell::Invocation& call) {
+  const core::CommandSpec* spec = core::find_command(call.command);
+  if (!spec) return false;
+  if (spec->mode == core::RunMode::Immediate) {
+    call.respond(core::run_command(*spec, handlers, call.args));
+    return true;
+  }
+  tasks.submit([spec, &handlers, args = std::move(call.args), respond = std::move(call.respond)] {
+    respond(core::run_command(*spec, handlers, args));
+  });
+  return true;
+}
+
+// There is no tray: the taskbar switch of the page calls this, and it changes nothing.
+core::JsonResult HostCommands::set_tray_visible(bool) { return nullptr; }
+
+core::JsonResult HostCommands::move_window_by(std::int32_t, std::int32_t) { return not_yet("move_window_by"); }
+core::JsonResult HostCommands::open_external_url(const std::string&) { return not_yet("open_external_url"); }
+core::JsonResult HostCommands::set_dock_icon_visible(bool) { return not_yet("set_dock_icon_visible"); }
+core::JsonResult HostCommands::set_window_skip_taskbar(bool) { return not_yet("set_window_skip_taskbar"); }
+core::JsonResult HostCommands::set_window_always_on_top(bool) { return not_yet("set_window_always_on_top"); }
+core::JsonResult HostCommands::get_window_is_always_on_top() { return not_yet("get_window_is_always_on_top"); }
+core::JsonResult HostCommands::set_window_ignore_cursor_events(bool) { return not_yet("set_window_ignore_cursor_events"); }
+core::JsonResult HostCommands::set_window_content_protected(bool) { return not_yet("set_window_content_protected"); }
+core::JsonResult HostCommands::get_window_content_protection_status() { return not_yet("get_window_content_protection_status"); }
+core::JsonResult HostCommands::is_main_window_shortcut_ready() { return not_yet("is_main_window_shortcut_ready"); }
+core::JsonResult HostCommands::configure_main_window_shortcut(const std::optional<std::string>&) {
+  return not_yet("configure_main_window_shortcut");
+}
+core::JsonResult HostCommands::get_windows_preflight_status() { return not_yet("get_windows_preflight_status"); }
+namespace {
+
+// Module results answer as JSON: nothing on success becomes null.
+core::JsonResult answer(const core::VoidResult& result) {
+  if (!result) return core::Error{result.error()};
+  return nullptr;
+}
+
+}  // namespace
+
+core::JsonResult HostCommands::start_audio_capture(const std::string& source, std::optional<bool> include_self_audio,
+                                                   const std::optional<std::string>& device_id,
+                                                   const std::optional<std::string>& capture_id) {
+  return answer(audio::start_audio_capture(app_.events(), source, include_self_audio, device_id, capture_id));
+}
+core::JsonResult HostCommands::stop_audio_capture(const std::string& source, const std::optional<std::string>& capture_id) {
+  return answer(audio::stop_audio_capture(source, capture_id));
+}
+core::JsonResult HostCommands::start_system_audio_capture() { return answer(audio::start_system_audio_capture(app_.events())); }
+core::JsonResult HostCommands::stop_system_audio_capture() { return answer(audio::stop_system_audio_capture()); }
+core::JsonResult HostCommands::get_audio_capability_status() { return audio::to_json(audio::get_audio_capability_status()); }
+core::JsonResult HostCommands::is_system_audio_capture_supported() { return audio::is_system_audio_capture_supported(); }
+core::JsonResult HostCommands::list_audio_devices() { return audio::to_json(audio::list_audio_devices()); }
+core::JsonResult HostCommands::start_auto_screenshot_capture(std::uint64_t interval_seconds) {
+  return answer(screenshot::start_auto_screenshot_capture(app_.events(), interval_seconds));
+}
+core::JsonResult HostCommands::stop_auto_screenshot_capture() { return answer(screenshot::stop_auto_screenshot_capture()); }
+core::JsonResult HostCommands::start_triple_click_monitoring() {
+  return answer(screenshot::start_triple_click_monitoring(app_.events()));
+}
+core::JsonResult HostCommands::stop_triple_click_monitoring() { return answer(screenshot::stop_triple_click_monitoring()); }
+core::JsonResult HostCommands::get_triple_click_monitoring_status() {
+  return screenshot::to_json(screenshot::get_triple_click_monitoring_status());
+}
+core::JsonResult HostCommands::capture_fullscreen() { return answer(screenshot::capture_fullscreen(app_.events())); }
+core::JsonResult HostCommands::capture_region(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+  return answer(screenshot::capture_region(app_.events(), x1, y1, x2, y2));
+}
+core::JsonResult HostCommands::read_auth_token() { return not_yet("read_auth_token"); }
+core::JsonResult HostCommands::store_auth_token(const std::string&) { return not_yet("store_auth_token"); }
+core::JsonResult HostCommands::clear_auth_token() { return not_yet("clear_auth_token"); }
+
+}  // namespace brevanto::app_lib

@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.hpp"
+
+namespace brevanto::shell {
+
+/** One call from the page. `respond` answers it exactly once, from any thread. */
+struct Invocation {
+  std::string command;
+  nlohmann::json args;
+  std::string window_label;
+  std::function<void(core::Result<nlohmann::json>)> respond;
+};
+
+}  // namespace brevanto::shell
