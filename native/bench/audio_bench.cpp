@@ -68,7 +68,7 @@ BENCHMARK(BM_ConvertMinute)
 
 class DelaySink : public brevanto::core::EventSink {
  public:
-  void emit(const std::string& event, nlohmann::json) override {
+  void emit(const std::string& event, nlohmann::ordered_json) override {
     if (event != "native-audio-data") return;
     const auto delivered = pulse::current_delivery_time();
     if (!delivered) return;

@@ -92,8 +92,8 @@ void paint_document() {
 
 class MeasuringSink : public brevanto::core::EventSink {
  public:
-  void emit(const std::string&, nlohmann::json payload) override { last = std::move(payload); }
-  nlohmann::json last;
+  void emit(const std::string&, nlohmann::ordered_json payload) override { last = std::move(payload); }
+  nlohmann::ordered_json last;
 };
 
 std::map<std::string, double> g_ns_per_iter;

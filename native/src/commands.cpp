@@ -3,7 +3,11 @@
 #include "audio/audio.hpp"
 #include "audio/types.hpp"
 #include "screenshot/screenshot.hpp"
+#include "core/preflight.hpp"
 #include "shell/app.hpp"
+#include "window_controls.hpp"
+#include "window_privacy.hpp"
+#include "window_shortcut.hpp"
 
 namespace brevanto::app_lib {
 namespace {
@@ -28,23 +32,54 @@ bool dispatch_command(shell::TaskPool& tasks, core::CommandHandlers& handlers, s
   return true;
 }
 
+// The window commands act on the window that called; the page lives only in "main".
+shell::Window* HostCommands::calling_window() { return app_.get_window("main"); }
+
+#define WITH_WINDOW(w)                                  \
+  shell::Window* w = calling_window();                  \
+  if (!w) return core::Error{"Main window not found"}
+
+core::JsonResult HostCommands::move_window_by(std::int32_t dx, std::int32_t dy) {
+  WITH_WINDOW(w);
+  return app_lib::move_window_by(*w, dx, dy);
+}
+core::JsonResult HostCommands::open_external_url(const std::string& url) { return app_lib::open_external_url(url); }
+core::JsonResult HostCommands::set_dock_icon_visible(bool visible) {
+  WITH_WINDOW(w);
+  return app_lib::set_window_skip_taskbar(*w, !visible);
+}
+core::JsonResult HostCommands::set_window_skip_taskbar(bool enabled) {
+  WITH_WINDOW(w);
+  return app_lib::set_window_skip_taskbar(*w, enabled);
+}
+core::JsonResult HostCommands::set_window_always_on_top(bool enabled) {
+  WITH_WINDOW(w);
+  return app_lib::set_window_always_on_top(*w, enabled);
+}
+core::JsonResult HostCommands::get_window_is_always_on_top() {
+  WITH_WINDOW(w);
+  return app_lib::get_window_is_always_on_top(*w);
+}
+core::JsonResult HostCommands::set_window_ignore_cursor_events(bool enabled) {
+  WITH_WINDOW(w);
+  return app_lib::set_window_ignore_cursor_events(*w, enabled);
+}
+#undef WITH_WINDOW
+core::JsonResult HostCommands::set_window_content_protected(bool enabled) {
+  return core::to_json(app_lib::set_window_content_protected(app_, enabled));
+}
+core::JsonResult HostCommands::get_window_content_protection_status() {
+  return core::to_json(app_lib::get_window_content_protection_status(app_));
+}
+core::JsonResult HostCommands::is_main_window_shortcut_ready() { return app_lib::is_main_window_shortcut_ready(app_); }
+core::JsonResult HostCommands::configure_main_window_shortcut(const std::optional<std::string>& shortcut) {
+  return app_lib::configure_main_window_shortcut(app_, shortcut);
+}
+core::JsonResult HostCommands::get_windows_preflight_status() { return core::windows_preflight_status(); }
+
 // There is no tray: the taskbar switch of the page calls this, and it changes nothing.
 core::JsonResult HostCommands::set_tray_visible(bool) { return nullptr; }
 
-core::JsonResult HostCommands::move_window_by(std::int32_t, std::int32_t) { return not_yet("move_window_by"); }
-core::JsonResult HostCommands::open_external_url(const std::string&) { return not_yet("open_external_url"); }
-core::JsonResult HostCommands::set_dock_icon_visible(bool) { return not_yet("set_dock_icon_visible"); }
-core::JsonResult HostCommands::set_window_skip_taskbar(bool) { return not_yet("set_window_skip_taskbar"); }
-core::JsonResult HostCommands::set_window_always_on_top(bool) { return not_yet("set_window_always_on_top"); }
-core::JsonResult HostCommands::get_window_is_always_on_top() { return not_yet("get_window_is_always_on_top"); }
-core::JsonResult HostCommands::set_window_ignore_cursor_events(bool) { return not_yet("set_window_ignore_cursor_events"); }
-core::JsonResult HostCommands::set_window_content_protected(bool) { return not_yet("set_window_content_protected"); }
-core::JsonResult HostCommands::get_window_content_protection_status() { return not_yet("get_window_content_protection_status"); }
-core::JsonResult HostCommands::is_main_window_shortcut_ready() { return not_yet("is_main_window_shortcut_ready"); }
-core::JsonResult HostCommands::configure_main_window_shortcut(const std::optional<std::string>&) {
-  return not_yet("configure_main_window_shortcut");
-}
-core::JsonResult HostCommands::get_windows_preflight_status() { return not_yet("get_windows_preflight_status"); }
 namespace {
 
 // Module results answer as JSON: nothing on success becomes null.

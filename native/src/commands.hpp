@@ -6,7 +6,8 @@
 
 namespace brevanto::shell {
 class App;
-}
+class Window;
+}  // namespace brevanto::shell
 
 namespace brevanto::app_lib {
 
@@ -49,6 +50,7 @@ class HostCommands : public core::CommandHandlers {
   core::JsonResult clear_auth_token() override;
 
  private:
+  shell::Window* calling_window();
   shell::App& app_;
 };
 

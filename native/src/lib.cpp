@@ -16,7 +16,8 @@
 #include "shell/main_thread.hpp"
 #include "tray.hpp"
 #include "window_privacy.hpp"
-#include "window_shortcut.hpp"
+#include "core/toggle_shortcut.hpp"
+#include "core/window_privacy.hpp"
 
 namespace brevanto::app_lib {
 namespace {
@@ -85,8 +86,8 @@ int run(int argc, char** argv) {
   shell::AppBuilder builder;
   for (auto& plugin : host_plugins()) builder.plugin(std::move(plugin));
   auto handlers = std::make_shared<std::unique_ptr<HostCommands>>();
-  builder.manage(std::make_shared<WindowPrivacyState>())
-      .manage(std::make_shared<WindowShortcutState>())
+  builder.manage(std::make_shared<core::WindowPrivacyState>())
+      .manage(std::make_shared<core::WindowShortcutState>())
       .single_instance(on_second_instance)
       .setup(setup_app)
       .invoke_handler([handlers](shell::App& app, shell::Invocation& call) {

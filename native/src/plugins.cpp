@@ -4,11 +4,13 @@
 #include <webkit2/webkit2.h>
 
 #include "core/acl.hpp"
+#include "core/hotkey.hpp"
+#include "shell/hotkeys.hpp"
 
 namespace brevanto::app_lib {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 using shell::App;
 using core::Result;
 
@@ -217,6 +219,61 @@ shell::Plugin permissions_plugin() {
   return p;
 }
 
+// The page's global shortcuts share the registry with the recovery shortcut; presses reach the
+// page as the event "global-shortcut".
+shell::Plugin global_shortcut_plugin() {
+  shell::Plugin p{.name = "global-shortcut"};
+  auto accelerators = [](const Json& args, const char* command) -> Result<Json> {
+    if (args.is_object() && args.contains("shortcuts") && args["shortcuts"].is_array()) {
+      return args["shortcuts"];
+    }
+    if (args.is_object() && args.contains("shortcut") && args["shortcut"].is_string()) return Json::array({args["shortcut"]});
+    return core::Error{std::string("invalid args `shortcuts` for command `") + command + "`: expected a list of accelerators"};
+  };
+  p.commands = {
+      {"register", [accelerators](App& app, const Json& args) -> Result<Json> {
+         auto list = accelerators(args, "plugin:global-shortcut|register");
+         if (!list) return list;
+         auto& registry = shell::X11HotkeyRegistry::instance();
+         for (const auto& text : list.value()) {
+           if (!text.is_string()) return core::Error{"invalid accelerator"};
+           const std::string accelerator = text.get<std::string>();
+           auto key = core::parse_accelerator(accelerator);
+           if (!key) return core::Error{key.error()};
+           if (registry.is_registered(key.value())) return core::Error{"HotKey already registered: " + accelerator};
+           auto registered = registry.register_hotkey(key.value(), [&app, accelerator](core::KeyState state) {
+             Json payload;
+             payload["shortcut"] = accelerator;
+             payload["state"] = state == core::KeyState::Pressed ? "Pressed" : "Released";
+             app.events().emit("global-shortcut", payload);
+           });
+           if (!registered) return core::Error{registered.error()};
+         }
+         return nullptr;
+       }},
+      {"unregister", [accelerators](App&, const Json& args) -> Result<Json> {
+         auto list = accelerators(args, "plugin:global-shortcut|unregister");
+         if (!list) return list;
+         for (const auto& text : list.value()) {
+           if (!text.is_string()) return core::Error{"invalid accelerator"};
+           auto key = core::parse_accelerator(text.get<std::string>());
+           if (!key) return core::Error{key.error()};
+           auto released = shell::X11HotkeyRegistry::instance().unregister_hotkey(key.value());
+           if (!released) return core::Error{released.error()};
+         }
+         return nullptr;
+       }},
+      {"is_registered", [](App&, const Json& args) -> Result<Json> {
+         auto text = text_arg(args, "shortcut", "plugin:global-shortcut|is_registered");
+         if (!text) return text;
+         auto key = core::parse_accelerator(text.value().get<std::string>());
+         if (!key) return core::Error{key.error()};
+         return shell::X11HotkeyRegistry::instance().is_registered(key.value());
+       }},
+  };
+  return p;
+}
+
 shell::Plugin process_plugin() {
   shell::Plugin p{.name = "process"};
   p.commands = {{"restart", [](App& app, const Json&) -> Result<Json> { return core::Error{app.restart()}; }}};
@@ -237,7 +294,7 @@ core::VoidResult launch_default_handler(const std::string& url) {
 
 std::vector<shell::Plugin> host_plugins() {
   return {opener_plugin(),
-          shell::Plugin{.name = "global-shortcut"},
+          global_shortcut_plugin(),
           shell::Plugin{.name = "updater"},
           process_plugin(),
           permissions_plugin(),

@@ -1,8 +1,6 @@
 #pragma once
-// The main window's protection against screen capture, and showing/hiding the main window.
-#include <mutex>
-#include <optional>
-#include <string>
+// The main window's protection against screen capture on this platform, and showing/hiding it.
+#include "core/window_privacy.hpp"
 
 namespace brevanto::shell {
 class App;
@@ -10,24 +8,12 @@ class App;
 
 namespace brevanto::app_lib {
 
-struct WindowContentProtectionStatus {
-  bool desired = true;
-  bool effective = true;
-  bool supported = true;
-  std::optional<std::string> reason;
-  bool operator==(const WindowContentProtectionStatus&) const = default;
-};
-
-struct WindowPrivacyState {
-  std::mutex mutex;
-  bool protection_wanted = true;
-  WindowContentProtectionStatus last_published{};
-};
-
 using VoidResult = std::optional<std::string>;  // an error text, or nothing on success
 
-/** Applies the wanted protection again at start-up (source "startup"); the result is ignored. */
+/** At start-up, applies the wanted protection again with the source "startup"; the result is dropped. */
 void initialize_window_privacy(shell::App& app);
+core::WindowContentProtectionStatus set_window_content_protected(shell::App& app, bool enabled);
+core::WindowContentProtectionStatus get_window_content_protection_status(shell::App& app);
 
 /** Shows, unminimizes and focuses the window "main". Main thread. */
 VoidResult restore_main_window(shell::App& app);

@@ -7,16 +7,16 @@
 namespace brevanto::audio {
 namespace {
 
-nlohmann::json data_array(const AudioData& data) {
-  auto array = nlohmann::json::array();
-  auto& items = array.get_ref<nlohmann::json::array_t&>();
+nlohmann::ordered_json data_array(const AudioData& data) {
+  auto array = nlohmann::ordered_json::array();
+  auto& items = array.get_ref<nlohmann::ordered_json::array_t&>();
   items.reserve(data.size());
   for (std::int8_t b : data) items.emplace_back(static_cast<std::int64_t>(b));
   return array;
 }
 
-nlohmann::json optional_text(const std::optional<std::string>& text) {
-  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+nlohmann::ordered_json optional_text(const std::optional<std::string>& text) {
+  return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
 
 // A delivery failure must not stop capture: it is reported and the next buffer goes out as usual.
@@ -33,12 +33,12 @@ void send_or_report(const char* what, F&& send) {
 
 }  // namespace
 
-nlohmann::json audio_data_payload(const std::string& source, const AudioData& data,
+nlohmann::ordered_json audio_data_payload(const std::string& source, const AudioData& data,
                                   const std::optional<std::string>& capture_id) {
   return {{"source", source}, {"data", data_array(data)}, {"captureId", optional_text(capture_id)}};
 }
 
-nlohmann::json audio_error_payload(const std::string& source, const std::string& message,
+nlohmann::ordered_json audio_error_payload(const std::string& source, const std::string& message,
                                    const std::optional<std::string>& capture_id) {
   return {{"source", source}, {"message", message}, {"captureId", optional_text(capture_id)}};
 }

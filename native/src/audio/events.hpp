@@ -15,9 +15,9 @@ inline constexpr const char* kNativeAudioDataEvent = "native-audio-data";
 inline constexpr const char* kNativeAudioErrorEvent = "native-audio-error";
 inline constexpr const char* kSystemAudioDataEvent = "system-audio-data";
 
-nlohmann::json audio_data_payload(const std::string& source, const AudioData& data,
+nlohmann::ordered_json audio_data_payload(const std::string& source, const AudioData& data,
                                   const std::optional<std::string>& capture_id);
-nlohmann::json audio_error_payload(const std::string& source, const std::string& message,
+nlohmann::ordered_json audio_error_payload(const std::string& source, const std::string& message,
                                    const std::optional<std::string>& capture_id);
 
 /** "native-audio-data", then for source "system" also the bare "system-audio-data". Never throws. */

@@ -31,9 +31,9 @@ struct AudioDeviceInfo {
   bool operator==(const AudioDeviceInfo&) const = default;
 };
 
-nlohmann::json to_json(const AudioEndpointStatus& status);
-nlohmann::json to_json(const AudioCapabilityStatus& status);
-nlohmann::json to_json(const AudioDeviceInfo& device);
-nlohmann::json to_json(const std::vector<AudioDeviceInfo>& devices);
+nlohmann::ordered_json to_json(const AudioEndpointStatus& status);
+nlohmann::ordered_json to_json(const AudioCapabilityStatus& status);
+nlohmann::ordered_json to_json(const AudioDeviceInfo& device);
+nlohmann::ordered_json to_json(const std::vector<AudioDeviceInfo>& devices);
 
 }  // namespace brevanto::audio

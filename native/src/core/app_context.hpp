@@ -53,7 +53,7 @@ struct AppContext {
   std::vector<WindowConfig> windows;
   ContentSecurityPolicy csp;
   ContentSecurityPolicy dev_csp;
-  nlohmann::json plugin_settings;
+  nlohmann::ordered_json plugin_settings;
   const EmbeddedAssetTable* assets = nullptr;
   WindowIcon default_icon;
 

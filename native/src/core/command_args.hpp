@@ -13,7 +13,7 @@ namespace brevanto::core {
 
 class ArgReader {
  public:
-  ArgReader(std::string command, const nlohmann::json& args) : command_(std::move(command)), args_(args) {}
+  ArgReader(std::string command, const nlohmann::ordered_json& args) : command_(std::move(command)), args_(args) {}
 
   Result<std::string> text(const std::string& key) const;
   Result<bool> boolean(const std::string& key) const;
@@ -23,15 +23,15 @@ class ArgReader {
   Result<std::optional<bool>> optional_boolean(const std::string& key) const;
 
  private:
-  const nlohmann::json* find(const std::string& key) const;
+  const nlohmann::ordered_json* find(const std::string& key) const;
   Error missing(const std::string& key) const;
   Error invalid(const std::string& key, const std::string& reason) const;
 
   std::string command_;
-  const nlohmann::json& args_;
+  const nlohmann::ordered_json& args_;
 };
 
 /** How the JSON reader describes a value in its complaints: `string "x"`, `integer \`-5\``… */
-std::string describe_json_value(const nlohmann::json& value);
+std::string describe_json_value(const nlohmann::ordered_json& value);
 
 }  // namespace brevanto::core

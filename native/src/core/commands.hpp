@@ -15,7 +15,7 @@
 
 namespace brevanto::core {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 using JsonResult = Result<Json>;
 
 /**

@@ -10,7 +10,7 @@ namespace brevanto::core {
 class EventSink {
  public:
   virtual ~EventSink() = default;
-  virtual void emit(const std::string& event, nlohmann::json payload) = 0;
+  virtual void emit(const std::string& event, nlohmann::ordered_json payload) = 0;
 };
 
 }  // namespace brevanto::core

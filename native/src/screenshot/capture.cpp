@@ -39,12 +39,12 @@ std::optional<Rect> clip_to_screen(const Rect& area, const Rect& screen) {
   return Rect{left - screen.x, top - screen.y, right - left, bottom - top};
 }
 
-nlohmann::json screenshot_payload(const std::vector<std::uint8_t>& jpeg) {
-  nlohmann::json bytes = nlohmann::json::array();
-  auto& array = bytes.get_ref<nlohmann::json::array_t&>();
+nlohmann::ordered_json screenshot_payload(const std::vector<std::uint8_t>& jpeg) {
+  nlohmann::ordered_json bytes = nlohmann::ordered_json::array();
+  auto& array = bytes.get_ref<nlohmann::ordered_json::array_t&>();
   array.reserve(jpeg.size());
   for (std::uint8_t b : jpeg) array.emplace_back(b);
-  return nlohmann::json{{"image_data", std::move(bytes)}};
+  return nlohmann::ordered_json{{"image_data", std::move(bytes)}};
 }
 
 std::string format_timing_record(std::string_view mode, std::size_t screens, const StageTimes& times,

@@ -52,7 +52,7 @@ Rect normalize_corners(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 std::optional<Rect> clip_to_screen(const Rect& area, const Rect& screen);
 
 /** {"image_data": [bytes…]} */
-nlohmann::json screenshot_payload(const std::vector<std::uint8_t>& jpeg);
+nlohmann::ordered_json screenshot_payload(const std::vector<std::uint8_t>& jpeg);
 
 struct StageTimes {
   std::chrono::nanoseconds screen_list{0}, capture{0}, emit{0}, total{0};

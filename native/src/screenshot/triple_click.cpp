@@ -25,12 +25,12 @@ std::string describe(Point p) { return "(" + std::to_string(p.x) + ", " + std::t
 
 }  // namespace
 
-nlohmann::json to_json(const TripleClickStatusEvent& status) {
-  nlohmann::json j;
+nlohmann::ordered_json to_json(const TripleClickStatusEvent& status) {
+  nlohmann::ordered_json j;
   j["enabled"] = status.enabled;
   j["monitoring"] = status.monitoring;
   j["phase"] = status.phase;
-  j["message"] = status.message ? nlohmann::json(*status.message) : nlohmann::json(nullptr);
+  j["message"] = status.message ? nlohmann::ordered_json(*status.message) : nlohmann::ordered_json(nullptr);
   return j;
 }
 

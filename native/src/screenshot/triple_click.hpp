@@ -29,7 +29,7 @@ struct TripleClickStatusEvent {
   bool operator==(const TripleClickStatusEvent&) const = default;
 };
 
-nlohmann::json to_json(const TripleClickStatusEvent& status);
+nlohmann::ordered_json to_json(const TripleClickStatusEvent& status);
 
 inline constexpr const char* kTripleClickEvent = "triple-click-status-changed";
 

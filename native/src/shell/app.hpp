@@ -24,7 +24,7 @@ namespace brevanto::shell {
 class App;
 
 /** A plugin command: runs at once on the main thread with the call's JSON arguments. */
-using PluginCommand = std::function<core::Result<nlohmann::json>(App&, const nlohmann::json& args)>;
+using PluginCommand = std::function<core::Result<nlohmann::ordered_json>(App&, const nlohmann::ordered_json& args)>;
 
 struct Plugin {
   std::string name;  // its commands are called as "plugin:<name>|<command>"

@@ -78,7 +78,7 @@ struct BridgeState {
 };
 
 // Answers on the main thread, where JavaScriptCore values live.
-std::function<void(core::Result<nlohmann::json>)> responder(WebKitScriptMessageReply* reply) {
+std::function<void(core::Result<nlohmann::ordered_json>)> responder(WebKitScriptMessageReply* reply) {
   struct Holder {
     explicit Holder(WebKitScriptMessageReply* r) : reply(webkit_script_message_reply_ref(r)) {}
     Holder(const Holder&) = delete;
@@ -88,10 +88,10 @@ std::function<void(core::Result<nlohmann::json>)> responder(WebKitScriptMessageR
   };
   // Answering later (from the task pool) needs the reply kept alive until then.
   auto holder = std::make_shared<Holder>(reply);
-  return [holder](core::Result<nlohmann::json> result) {
+  return [holder](core::Result<nlohmann::ordered_json> result) {
     auto answer = [holder, result = std::move(result)] {
       if (result.ok()) {
-        const std::string text = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const std::string text = result.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         static JSCContext* const context = jsc_context_new();
         JSCValue* value = jsc_value_new_from_json(context, text.c_str());
         webkit_script_message_reply_return_value(holder->reply, value);
@@ -112,9 +112,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   auto* state = static_cast<BridgeState*>(data);
   auto respond = responder(reply);
 
-  nlohmann::json call;
+  nlohmann::ordered_json call;
   if (char* text = jsc_value_to_json(message, 0)) {
-    call = nlohmann::json::parse(text, nullptr, false);
+    call = nlohmann::ordered_json::parse(text, nullptr, false);
     g_free(text);
   }
   std::string command = "unknown";
@@ -131,7 +131,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     respond(core::Error{core::CommandAuthority::not_allowed(command)});
     return TRUE;
   }
-  nlohmann::json args = call.contains("args") ? call["args"] : nlohmann::json::object();
+  nlohmann::ordered_json args = call.contains("args") ? call["args"] : nlohmann::ordered_json::object();
   state->app->invoke(Invocation{command, std::move(args), state->label, std::move(respond)});
   return TRUE;
 }

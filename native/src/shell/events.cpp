@@ -33,8 +33,8 @@ bool HostEvents::subscribed(const std::string& event) const {
   return subscribed_.contains(event);
 }
 
-void HostEvents::emit(const std::string& event, nlohmann::json payload) {
-  std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+void HostEvents::emit(const std::string& event, nlohmann::ordered_json payload) {
+  std::string text = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   bool schedule = false;
   {
     std::lock_guard lock(mutex_);
@@ -62,7 +62,7 @@ void HostEvents::flush() {
   if (!uri || !g_str_has_prefix(uri, (std::string(core::kLocalOrigin) + "/").c_str())) return;
   std::string script;
   for (const auto& [event, payload] : batch) {
-    script += "window.__BREVANTO_DELIVER__&&window.__BREVANTO_DELIVER__(" + nlohmann::json(event).dump() + "," +
+    script += "window.__BREVANTO_DELIVER__&&window.__BREVANTO_DELIVER__(" + nlohmann::ordered_json(event).dump() + "," +
               payload + ");";
   }
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,

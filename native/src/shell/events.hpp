@@ -18,7 +18,7 @@ class HostEvents : public core::EventSink {
   /** The view whose page receives events; set once the window exists. Main thread. */
   void attach(WebKitWebView* view);
 
-  void emit(const std::string& event, nlohmann::json payload) override;
+  void emit(const std::string& event, nlohmann::ordered_json payload) override;
 
   void subscribe(const std::string& event);
   void unsubscribe(const std::string& event);

@@ -11,9 +11,9 @@ namespace brevanto::shell {
 /** One call from the page. `respond` answers it exactly once, from any thread. */
 struct Invocation {
   std::string command;
-  nlohmann::json args;
+  nlohmann::ordered_json args;
   std::string window_label;
-  std::function<void(core::Result<nlohmann::json>)> respond;
+  std::function<void(core::Result<nlohmann::ordered_json>)> respond;
 };
 
 }  // namespace brevanto::shell

@@ -18,6 +18,17 @@ bool Window::is_minimized() const {
 }
 
 bool Window::is_visible() const { return gtk_widget_get_visible(window_); }
+bool Window::is_focused() const {
+  // While a global hot key is held the keyboard is grabbed and GTK reports the window inactive;
+  // the window manager's active window does not change with the grab.
+  GdkScreen* screen = gtk_widget_get_screen(window_);
+  if (GdkWindow* active = gdk_screen_get_active_window(screen)) {
+    const bool ours = active == gtk_widget_get_window(window_);
+    g_object_unref(active);
+    return ours;
+  }
+  return gtk_window_is_active(GTK_WINDOW(window_));
+}
 
 void Window::on_window_event(std::function<void(WindowEvent&)> handler) { handlers_.push_back(std::move(handler)); }
 

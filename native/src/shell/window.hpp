@@ -30,6 +30,9 @@ class Window {
   void set_focus();
   bool is_minimized() const;
   bool is_visible() const;
+  bool is_focused() const;
+  bool always_on_top() const { return always_on_top_; }
+  void set_always_on_top(bool on) { always_on_top_ = on; }
 
   /** Callbacks for every window event, in the order attached. */
   void on_window_event(std::function<void(WindowEvent&)> handler);
@@ -41,6 +44,7 @@ class Window {
   GtkWidget* window_;
   WebKitWebView* view_;
   std::vector<std::function<void(WindowEvent&)>> handlers_;
+  bool always_on_top_ = false;
 };
 
 }  // namespace brevanto::shell

@@ -19,9 +19,9 @@ TEST(EmitAudioData, SystemSendsTheObjectThenTheBareArray) {
   const auto events = sink.events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].name, "native-audio-data");
-  EXPECT_EQ(events[0].payload, nlohmann::json::parse(R"({"source":"system","data":[-1,127,0,-128],"captureId":"cap-7"})"));
+  EXPECT_EQ(events[0].payload, nlohmann::ordered_json::parse(R"({"source":"system","data":[-1,127,0,-128],"captureId":"cap-7"})"));
   EXPECT_EQ(events[1].name, "system-audio-data");
-  EXPECT_EQ(events[1].payload, nlohmann::json::parse("[-1,127,0,-128]"));
+  EXPECT_EQ(events[1].payload, nlohmann::ordered_json::parse("[-1,127,0,-128]"));
 }
 
 TEST(EmitAudioData, MicrophoneSendsOnlyTheObjectAndNullWithoutCaptureId) {
@@ -42,13 +42,13 @@ TEST(EmitAudioError, SendsSourceMessageAndCaptureId) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "native-audio-error");
   EXPECT_EQ(events[0].payload,
-            nlohmann::json::parse(R"({"source":"system","message":"System audio capture error occurred","captureId":null})"));
+            nlohmann::ordered_json::parse(R"({"source":"system","message":"System audio capture error occurred","captureId":null})"));
 }
 
 // A sink that refuses its first send: the failure is reported and the second event still goes out.
 class FailingOnceSink : public core::EventSink {
  public:
-  void emit(const std::string& event, nlohmann::json) override {
+  void emit(const std::string& event, nlohmann::ordered_json) override {
     if (calls_++ == 0) throw std::runtime_error("webview gone");
     delivered.push_back(event);
   }

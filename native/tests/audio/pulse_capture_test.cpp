@@ -30,7 +30,7 @@ using testing::RecordedEvent;
 using testing::RecordingSink;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::int16_t> samples_of(const nlohmann::json& data) {
+std::vector<std::int16_t> samples_of(const nlohmann::ordered_json& data) {
   std::vector<std::int16_t> out;
   for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
     const auto lo = static_cast<std::uint8_t>(data[i].get<int>());
@@ -40,7 +40,7 @@ std::vector<std::int16_t> samples_of(const nlohmann::json& data) {
   return out;
 }
 
-std::vector<std::uint8_t> bytes_of(const nlohmann::json& data) {
+std::vector<std::uint8_t> bytes_of(const nlohmann::ordered_json& data) {
   std::vector<std::uint8_t> out;
   for (const auto& b : data) out.push_back(static_cast<std::uint8_t>(b.get<int>()));
   return out;
@@ -300,7 +300,7 @@ TEST_F(PulseCapture, AServerThatDiesSendsExactlyOneErrorEventPerCapture) {
   std::this_thread::sleep_for(200ms);
   const std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(got);
-  std::vector<nlohmann::json> errors;
+  std::vector<nlohmann::ordered_json> errors;
   for (const auto& e : sink_.events()) {
     if (e.name == "native-audio-error") errors.push_back(e.payload);
   }
@@ -309,7 +309,7 @@ TEST_F(PulseCapture, AServerThatDiesSendsExactlyOneErrorEventPerCapture) {
   EXPECT_EQ(errors[0]["source"], "microphone");
   EXPECT_EQ(errors[0]["captureId"], "doomed-mic");
   EXPECT_EQ(errors[0]["message"].get<std::string>().rfind("pa_stream(microphone) failed: ", 0), 0u) << errors[0];
-  EXPECT_EQ(errors[1], nlohmann::json::parse(
+  EXPECT_EQ(errors[1], nlohmann::ordered_json::parse(
                            R"({"source":"system","message":"System audio capture error occurred","captureId":"doomed"})"));
   EXPECT_NE(err.find("System audio capture error occurred\n"), std::string::npos);
   // Failed captures stay until stopped; stopping them has nothing left to ask the server.

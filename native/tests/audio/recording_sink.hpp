@@ -15,12 +15,12 @@ namespace brevanto::audio::testing {
 
 struct RecordedEvent {
   std::string name;
-  nlohmann::json payload;
+  nlohmann::ordered_json payload;
 };
 
 class RecordingSink : public core::EventSink {
  public:
-  void emit(const std::string& event, nlohmann::json payload) override {
+  void emit(const std::string& event, nlohmann::ordered_json payload) override {
     {
       std::lock_guard lock(mutex_);
       events_.push_back({event, std::move(payload)});

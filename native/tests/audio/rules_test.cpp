@@ -112,7 +112,7 @@ TEST(SystemAudioSupportedForVersion, FollowsTheMajorVersionAndDefaultsToTrue) {
 TEST(AudioCapabilityStatus, IsTheSameConstantReportEveryTime) {
   const auto status = get_audio_capability_status();
   EXPECT_EQ(status, get_audio_capability_status());
-  EXPECT_EQ(to_json(status), nlohmann::json::parse(R"({
+  EXPECT_EQ(to_json(status), nlohmann::ordered_json::parse(R"({
     "platform": "macos", "native_supported": true,
     "system": {"available": true, "permission": "unknown", "device_name": "Screen & System Audio Recording",
                "message": "macOS requires Screen & System Audio Recording permission for system audio."},
@@ -125,7 +125,7 @@ TEST(AudioCapabilityStatus, IsTheSameConstantReportEveryTime) {
 TEST(DeviceInfoJson, UsesTheWireFieldNames) {
   const std::vector<AudioDeviceInfo> devices = {{"macos-microphone:x", "X", "microphone", true}};
   EXPECT_EQ(to_json(devices),
-            nlohmann::json::parse(R"([{"id":"macos-microphone:x","name":"X","source":"microphone","is_default":true}])"));
+            nlohmann::ordered_json::parse(R"([{"id":"macos-microphone:x","name":"X","source":"microphone","is_default":true}])"));
 }
 
 TEST(AudioCommands, RejectSourcesOtherThanTheTwoExactNames) {

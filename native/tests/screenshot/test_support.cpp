@@ -49,7 +49,7 @@ DecodedJpeg decode_jpeg(const std::vector<std::uint8_t>& bytes) {
   return d;
 }
 
-std::vector<std::uint8_t> payload_bytes(const nlohmann::json& payload) {
+std::vector<std::uint8_t> payload_bytes(const nlohmann::ordered_json& payload) {
   return payload.at("image_data").get<std::vector<std::uint8_t>>();
 }
 

@@ -18,10 +18,10 @@ class RecordingSink : public core::EventSink {
  public:
   struct Event {
     std::string name;
-    nlohmann::json payload;
+    nlohmann::ordered_json payload;
   };
 
-  void emit(const std::string& event, nlohmann::json payload) override {
+  void emit(const std::string& event, nlohmann::ordered_json payload) override {
     std::lock_guard lock(mutex_);
     events_.push_back({event, std::move(payload)});
     cv_.notify_all();
@@ -73,6 +73,6 @@ struct DecodedJpeg {
 DecodedJpeg decode_jpeg(const std::vector<std::uint8_t>& bytes);
 
 /** The bytes of a "screenshot-captured" payload. */
-std::vector<std::uint8_t> payload_bytes(const nlohmann::json& payload);
+std::vector<std::uint8_t> payload_bytes(const nlohmann::ordered_json& payload);
 
 }  // namespace brevanto::screenshot::testing

@@ -110,7 +110,7 @@ class TripleClickMonitorTest : public ::testing::Test {
 TEST_F(TripleClickMonitorTest, StatusBeforeAndAroundStartAndStop) {
   EXPECT_EQ(monitor_.status(), (TripleClickStatusEvent{false, false, "inactive", std::nullopt}));
   EXPECT_EQ(to_json(monitor_.status()),
-            nlohmann::json::parse(R"({"enabled":false,"monitoring":false,"phase":"inactive","message":null})"));
+            nlohmann::ordered_json::parse(R"({"enabled":false,"monitoring":false,"phase":"inactive","message":null})"));
 
   ASSERT_TRUE(monitor_.start(sink_));
   ASSERT_TRUE(monitor_.start(sink_));
@@ -119,7 +119,7 @@ TEST_F(TripleClickMonitorTest, StatusBeforeAndAroundStartAndStop) {
   ASSERT_EQ(events.size(), 2u);  // each start announces the current status
   for (const auto& e : events)
     EXPECT_EQ(e.payload,
-              nlohmann::json::parse(R"({"enabled":true,"monitoring":true,"phase":"ready","message":null})"));
+              nlohmann::ordered_json::parse(R"({"enabled":true,"monitoring":true,"phase":"ready","message":null})"));
 
   sink_.clear();
   ASSERT_TRUE(monitor_.stop());
@@ -201,7 +201,7 @@ TEST_F(TripleClickMonitorTest, ListenerFailureIsReportedAndTheNextStartRetries) 
     return !events.empty() && events.back().payload.value("phase", "") == "error";
   }));
   EXPECT_EQ(sink_.events().back().payload,
-            nlohmann::json::parse(R"({"enabled":true,"monitoring":false,"phase":"error",
+            nlohmann::ordered_json::parse(R"({"enabled":true,"monitoring":false,"phase":"error",
               "message":"Failed to listen for mouse events: X RECORD extension unavailable"})"));
   EXPECT_FALSE(monitor_.status().monitoring);
 
