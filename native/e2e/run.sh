@@ -2,7 +2,9 @@
 # Desktop end-to-end tests: a private X display with a window manager, a D-Bus session, and
 # WebKitWebDriver driving the real host binary.
 set -euo pipefail
-cd "$(dirname "$0")"
+here="$(cd "$(dirname "$0")" && pwd)"
+self="$here/$(basename "$0")"
+cd "$here"
 
 if [ -z "${BREVANTO_E2E_INNER:-}" ]; then
   # Pick a free display and start Xvfb on it.
@@ -11,7 +13,7 @@ if [ -z "${BREVANTO_E2E_INNER:-}" ]; then
   trap 'kill $xvfb 2>/dev/null || true; rm -f /tmp/brevanto-xvfb.$$' EXIT
   for _ in $(seq 1 100); do [ -s /tmp/brevanto-xvfb.$$ ] && break; sleep 0.05; done
   display=":$(head -n1 /tmp/brevanto-xvfb.$$)"
-  BREVANTO_E2E_INNER=1 DISPLAY="$display" dbus-run-session -- "$0" "$@"
+  BREVANTO_E2E_INNER=1 DISPLAY="$display" dbus-run-session -- "$self" "$@"
   exit $?
 fi
 
