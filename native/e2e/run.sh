@@ -19,7 +19,12 @@ fi
 
 openbox >/dev/null 2>&1 &
 wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
+# A keyring for the sign-in token, unlocked with a throw-away password, in a home of its own.
+keyring_home="$(mktemp -d)"
+printf 'e2e-keyring' | HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" \
+  gnome-keyring-daemon --foreground --components=secrets --unlock >/dev/null 2>&1 &
+keyring=$!
+trap 'kill $wm $keyring 2>/dev/null || true; rm -rf "$keyring_home"' EXIT
 for _ in $(seq 1 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(*.test.mjs)

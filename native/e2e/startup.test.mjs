@@ -22,7 +22,10 @@ describe("host start-up", () => {
   });
 
   test("the page loads from the local origin with its policy header", async () => {
-    assert.equal(await s.url(), "brevanto://localhost/");
+    // The host opens the local root, which the front end's router sends on to its home page.
+    await waitFor(async () => (await s.url()) === "brevanto://localhost/home" && s.execute("return !!document.querySelector('[data-testid=home-page]')"), {
+      message: "home page at brevanto://localhost/home",
+    });
     const [csp, type, rendered, theme] = await s.executeAsync(`
       const done = arguments[0];
       fetch("/").then(r => done([r.headers.get("content-security-policy"), r.headers.get("content-type"),

@@ -1,6 +1,7 @@
 #include "commands.hpp"
 
 #include "audio/audio.hpp"
+#include "auth_store/auth_store.hpp"
 #include "audio/types.hpp"
 #include "screenshot/screenshot.hpp"
 #include "core/preflight.hpp"
@@ -10,15 +11,6 @@
 #include "window_shortcut.hpp"
 
 namespace brevanto::app_lib {
-namespace {
-
-// Commands whose handlers belong to modules this build does not have yet.
-core::JsonResult not_yet(const char* command) {
-  return core::Error{std::string(command) + " is not available in this build yet"};
-}
-
-}  // namespace
-
 bool dispatch_command(shell::TaskPool& tasks, core::CommandHandlers& handlers, shell::Invocation& call) {
   const core::CommandSpec* spec = core::find_command(call.command);
   if (!spec) return false;
@@ -118,8 +110,15 @@ core::JsonResult HostCommands::capture_fullscreen() { return answer(screenshot::
 core::JsonResult HostCommands::capture_region(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   return answer(screenshot::capture_region(app_.events(), x1, y1, x2, y2));
 }
-core::JsonResult HostCommands::read_auth_token() { return not_yet("read_auth_token"); }
-core::JsonResult HostCommands::store_auth_token(const std::string&) { return not_yet("store_auth_token"); }
-core::JsonResult HostCommands::clear_auth_token() { return not_yet("clear_auth_token"); }
+// The keychain calls run on the task pool; the store itself serialises them.
+core::JsonResult HostCommands::read_auth_token() {
+  auto token = auth_store::read_auth_token();
+  if (!token) return core::Error{token.error()};
+  return token.value() ? core::Json(*token.value()) : core::Json(nullptr);
+}
+core::JsonResult HostCommands::store_auth_token(const std::string& token) {
+  return answer(auth_store::store_auth_token(token));
+}
+core::JsonResult HostCommands::clear_auth_token() { return answer(auth_store::clear_auth_token()); }
 
 }  // namespace brevanto::app_lib

@@ -1,11 +1,19 @@
+// Modules imported here run their own start-up first: the translation runtime picks the
+// interface language and sets the page's lang attribute before anything renders.
 import "./i18n";
 import "./styles/globals.css";
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
-import { App } from "./App";
+import { captureAdChannel } from "./app/adChannel";
+import { configureDates } from "./app/dates";
+import { guardDesktopOrigin } from "./app/originGuard";
+import { createQueryClient } from "./app/queryClient";
+import { startApp } from "./app/startApp";
+import { applyStoredTheme } from "./styles/theme";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+applyStoredTheme();
+configureDates();
+// A remote page must never keep the window: leave before anything renders.
+if (!guardDesktopOrigin()) {
+  captureAdChannel();
+  const queryClient = createQueryClient();
+  void startApp(queryClient);
+}

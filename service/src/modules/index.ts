@@ -1,17 +1,21 @@
 import type { ServiceModule } from "../services.js";
+import { asrModule } from "./asr.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { loginModule } from "./login.js";
 import { resumeModule } from "./resume.js";
 import { testControlModule } from "./testControl.js";
+import { authModule } from "./auth.js";
 import { userModule } from "./user.js";
 
 /** Every endpoint family of the service; a new family adds its module here. */
 export const defaultModules: ServiceModule[] = [
   userModule,
   loginModule,
+  authModule,
   copilotModule,
   knowledgeModule,
   resumeModule,
+  asrModule,
   testControlModule,
 ];

@@ -1,0 +1,267 @@
+import { test, describe, after, before } from "node:test";
+import assert from "node:assert/strict";
+import WebSocket from "ws";
+import { startService, type TestService } from "./helpers.js";
+import { ScriptedRecognizer, type RecognizedSentence } from "../src/modules/asrEngine.js";
+
+let svc: TestService;
+before(async () => {
+  svc = await startService();
+});
+after(() => svc.close());
+
+/** PCM16 LE at 16 kHz: a 300 Hz tone of the given amplitude, or silence. */
+function pcm(ms: number, amplitude = 0): Buffer {
+  const samples = Math.round((ms * 16000) / 1000);
+  const buffer = Buffer.alloc(samples * 2);
+  for (let i = 0; i < samples; i++) buffer.writeInt16LE(Math.round(amplitude * Math.sin((2 * Math.PI * 300 * i) / 16000)), i * 2);
+  return buffer;
+}
+
+function chunks(buffer: Buffer, size = 6400): Buffer[] {
+  const out: Buffer[] = [];
+  for (let i = 0; i < buffer.length; i += size) out.push(buffer.subarray(i, i + size));
+  return out;
+}
+
+interface Client {
+  ws: WebSocket;
+  frames: any[];
+  next(event: string, timeoutMs?: number): Promise<any>;
+  closed: Promise<number>;
+  send(frame: unknown): void;
+}
+
+async function connect(token: string | null, query: Record<string, string> = {}): Promise<Client> {
+  const url = new URL("/asr/stream", svc.base.replace("http", "ws"));
+  if (token) url.searchParams.set("token", token);
+  for (const [k, v] of Object.entries(query)) url.searchParams.set(k, v);
+  const ws = new WebSocket(url);
+  const frames: any[] = [];
+  let waiters: (() => void)[] = [];
+  ws.on("message", (data, isBinary) => {
+    if (isBinary) return;
+    frames.push(JSON.parse(data.toString()));
+    for (const wake of waiters) wake();
+    waiters = [];
+  });
+  const closed = new Promise<number>((resolve) => ws.on("close", (code) => resolve(code)));
+  await new Promise<void>((resolve, reject) => {
+    ws.once("open", () => resolve());
+    ws.once("error", reject);
+  });
+  let seen = 0;
+  return {
+    ws,
+    frames,
+    closed,
+    send: (frame) => ws.send(JSON.stringify(frame)),
+    async next(event, timeoutMs = 3000) {
+      const deadline = Date.now() + timeoutMs;
+      for (;;) {
+        while (seen < frames.length) {
+          const frame = frames[seen++];
+          if (frame.header?.event === event) return frame;
+        }
+        const left = deadline - Date.now();
+        if (left <= 0) throw new Error(`no ${event} frame; got ${JSON.stringify(frames)}`);
+        await new Promise<void>((resolve) => {
+          const timer = setTimeout(resolve, left);
+          waiters.push(() => {
+            clearTimeout(timer);
+            resolve();
+          });
+        });
+      }
+    },
+  };
+}
+
+const runTask = (taskId = "a".repeat(32), languageCode = "en-US") => ({
+  header: { action: "run-task", task_id: taskId, streaming: "duplex" },
+  payload: {
+    task_group: "audio",
+    task: "asr",
+    function: "recognition",
+    parameters: { format: "pcm", sample_rate: 16000, max_sentence_silence: 1000 },
+    language_code: languageCode,
+    input: {},
+  },
+});
+const finishTask = { header: { action: "finish-task", task_id: "a".repeat(32), streaming: "duplex" }, payload: { input: {} } };
+
+function sentences(client: Client) {
+  return client.frames.filter((f) => f.header?.event === "result-generated").map((f) => f.payload.output.sentence);
+}
+
+async function seedRecord(userId: number): Promise<number> {
+  const reply = await svc.post("/__test/records", null, { user_id: userId });
+  return reply.body.record_id;
+}
+
+describe("/asr/stream", () => {
+  test("speech in, scripted partials then a final out, finish-task answered with task-finished", async () => {
+    const user = await svc.user();
+    const recordId = await seedRecord(user.id);
+    await svc.post("/__test/asr/transcript", null, { record_id: recordId, sentences: ["Tell me about your last project please", "Second line"] });
+    const client = await connect(user.token, { record_id: String(recordId) });
+    client.ws.send(pcm(200, 8000)); // before task-started: not part of the task
+    client.send(runTask());
+    const started = await client.next("task-started");
+    assert.equal(started.header.task_id, "a".repeat(32));
+    assert.equal(started.header.audio_stream_mode, "continuous");
+
+    for (const chunk of chunks(Buffer.concat([pcm(400), pcm(1500, 8000), pcm(1200), pcm(800, 8000), pcm(1200)]))) client.ws.send(chunk);
+    await client.next("result-generated");
+    const deadline = Date.now() + 3000;
+    while (sentences(client).filter((s) => s.sentence_end).length < 2 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+
+    const all = sentences(client);
+    const firstFinal = all.findIndex((s) => s.sentence_end);
+    const partials = all.slice(0, firstFinal);
+    assert.ok(partials.length >= 2, `partials before the final: ${JSON.stringify(all)}`);
+    for (const partial of partials) {
+      assert.equal(partial.end_time, null);
+      assert.equal(partial.index, 0);
+      assert.ok("Tell me about your last project please".startsWith(partial.text), partial.text);
+    }
+    assert.deepEqual(
+      all.filter((s) => s.sentence_end).map((s) => [s.index, s.text]),
+      [
+        [0, "Tell me about your last project please"],
+        [1, "Second line"],
+      ],
+    );
+    const final = all[firstFinal];
+    assert.ok(Math.abs(final.begin_time - 400) <= 40 && Math.abs(final.end_time - 1900) <= 40, JSON.stringify(final));
+
+    const sessions = (await svc.get("/__test/asr/sessions", null)).body.sessions;
+    const mine = sessions.find((s: any) => s.record_id === String(recordId));
+    assert.equal(mine.bytes_received, pcm(5100).length, "the audio sent before task-started is not counted");
+
+    client.send(finishTask);
+    await client.next("task-finished");
+    client.ws.close();
+  });
+
+  test("finish-task during an utterance still delivers its final before task-finished", async () => {
+    const user = await svc.user();
+    const client = await connect(user.token);
+    client.send(runTask("b".repeat(32), "zh-CN"));
+    await client.next("task-started");
+    for (const chunk of chunks(pcm(600, 8000))) client.ws.send(chunk);
+    client.send(finishTask);
+    await client.next("task-finished");
+    const events = client.frames.map((f) => f.header.event);
+    assert.deepEqual(events.slice(-2), ["result-generated", "task-finished"]);
+    const last = sentences(client).at(-1);
+    assert.equal(last.sentence_end, true);
+    assert.equal(last.text, "请先做一个简单的自我介绍。", "the default Chinese script for a zh task");
+    client.ws.close();
+  });
+
+  test("scripted failures: task-failed with its message, a close, and silence instead of task-started", async () => {
+    const user = await svc.user();
+    await svc.post("/__test/asr/failure", null, { mode: "task-failed", message: "quota used up" });
+    await svc.post("/__test/asr/failure", null, { mode: "close" });
+    await svc.post("/__test/asr/failure", null, { mode: "no-task-started" });
+
+    const failed = await connect(user.token);
+    failed.send(runTask());
+    const frame = await failed.next("task-failed");
+    assert.equal(frame.header.error_message, "quota used up");
+    await failed.closed;
+
+    const closing = await connect(user.token);
+    closing.send(runTask());
+    assert.equal(await closing.closed, 1011);
+    assert.deepEqual(closing.frames, []);
+
+    const silent = await connect(user.token);
+    silent.send(runTask());
+    await new Promise((r) => setTimeout(r, 300));
+    assert.deepEqual(silent.frames, []);
+    silent.ws.close();
+
+    const healthy = await connect(user.token);
+    healthy.send(runTask());
+    await healthy.next("task-started");
+    healthy.ws.close();
+  });
+
+  test("bad frames fail the task", async () => {
+    const user = await svc.user();
+    for (const [frame, message] of [
+      ["not json", "Invalid frame"],
+      [JSON.stringify({ header: { action: "run-task" } }), "task_id is required"],
+      [JSON.stringify({ header: { action: "dance" } }), "Unknown action"],
+      [JSON.stringify({ ...runTask(), payload: { parameters: { sample_rate: 44100 } } }), "Only 16000 Hz audio is supported"],
+    ] as const) {
+      const client = await connect(user.token);
+      client.ws.send(frame);
+      assert.equal((await client.next("task-failed")).header.error_message, message);
+      await client.closed;
+    }
+  });
+
+  test("the control route sends exact results to the running tasks of one record", async () => {
+    const user = await svc.user();
+    const a = await connect(user.token, { record_id: "501" });
+    const b = await connect(user.token, { record_id: "502" });
+    for (const client of [a, b]) {
+      client.send(runTask());
+      await client.next("task-started");
+    }
+    const reply = await svc.post("/__test/asr/emit", null, { record_id: 501, text: "面试官你好", index: 4, end_time: 0, sentence_end: false });
+    assert.equal(reply.body.delivered, 1);
+    const frame = await a.next("result-generated");
+    assert.deepEqual(frame.payload.output.sentence, { text: "面试官你好", index: 4, end_time: 0, sentence_end: false, heartbeat: false });
+    await new Promise((r) => setTimeout(r, 50));
+    assert.equal(sentences(b).length, 0);
+    a.ws.close();
+    b.ws.close();
+  });
+
+  test("needs a valid sign-in token", async () => {
+    await assert.rejects(connect(null), /401/);
+    await assert.rejects(connect("bvt.not-a-token"), /401/);
+  });
+});
+
+describe("voice detection", () => {
+  function run(audio: Buffer[], options = {}) {
+    const out: RecognizedSentence[] = [];
+    const recognizer = new ScriptedRecognizer(() => ["one two three four"], (s) => out.push(s), { partialEveryMs: 200, ...options });
+    for (const piece of audio) recognizer.push(piece);
+    return out;
+  }
+
+  test("clicks and quiet noise start nothing", () => {
+    assert.deepEqual(run([pcm(500), pcm(40, 20000), pcm(1200), pcm(2000, 300), pcm(1200)]), []);
+  });
+
+  test("odd-sized pieces give the same result as whole frames", () => {
+    const audio = Buffer.concat([pcm(300), pcm(900, 6000), pcm(1100)]);
+    const whole = run([audio]);
+    const pieces: Buffer[] = [];
+    for (let i = 0; i < audio.length; i += 333) pieces.push(audio.subarray(i, i + 333));
+    assert.deepEqual(run(pieces), whole);
+    assert.deepEqual(
+      whole.map((s) => [s.text, s.sentence_end]),
+      [
+        ["one", false],
+        ["one two", false],
+        ["one two three", false],
+        ["one two three", false],
+        ["one two three four", true],
+      ],
+    );
+  });
+
+  test("the sentence ends only after the configured silence", () => {
+    const speech = [pcm(200), pcm(500, 6000)];
+    assert.equal(run([...speech, pcm(900)], { maxSentenceSilenceMs: 1000 }).filter((s) => s.sentence_end).length, 0);
+    assert.equal(run([...speech, pcm(1000)], { maxSentenceSilenceMs: 1000 }).filter((s) => s.sentence_end).length, 1);
+    assert.equal(run([...speech, pcm(300)], { maxSentenceSilenceMs: 300 }).filter((s) => s.sentence_end).length, 1);
+  });
+});

@@ -1,0 +1,188 @@
+// Speech in, sentences out: Chromium's fake microphone plays a WAV spoken by espeak-ng; the page's
+// capture class and worklet turn it into 16 kHz PCM, the recognition client streams it to the
+// substitute service, and the service's voice detection answers with the scripted sentences.
+// Needs espeak-ng and sox. Run: node --test e2e/speech.test.mjs
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { freePort, launchContext, webDir } from "./lib/harness.mjs";
+
+const serviceDir = join(webDir, "..", "service");
+const work = mkdtempSync(join(tmpdir(), "brevanto-speech-e2e-"));
+
+function makeSpeechWav() {
+  const spoken = join(work, "spoken.wav");
+  const padded = join(work, "speech.wav");
+  execFileSync("espeak-ng", ["-v", "en-us", "-s", "150", "-w", spoken, "Hello. Could you tell me about your last project?"]);
+  // Silence around the speech so the detector sees where the utterance ends; 16-bit mono as Chromium expects.
+  execFileSync("sox", [spoken, "-b", "16", "-c", "1", padded, "pad", "1", "2.5"]);
+  return padded;
+}
+
+async function waitFor(check, message, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out: ${message}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+function startProcess(command, args, options) {
+  const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options });
+  let output = "";
+  child.stdout.on("data", (chunk) => (output += chunk));
+  child.stderr.on("data", (chunk) => (output += chunk));
+  return {
+    child,
+    output: () => output,
+    stop: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        child.once("exit", () => resolve());
+        child.kill("SIGTERM");
+      }),
+  };
+}
+
+async function httpReady(url, proc) {
+  await waitFor(async () => {
+    if (proc.child.exitCode !== null) throw new Error(`process exited:\n${proc.output()}`);
+    try {
+      return (await fetch(url)).ok;
+    } catch {
+      return false;
+    }
+  }, `${url} up\n${proc.output()}`);
+}
+
+let service, devServer, api, appOrigin, wav;
+
+before(async () => {
+  wav = makeSpeechWav();
+  const [apiPort, appPort] = [await freePort(), await freePort()];
+  api = `http://127.0.0.1:${apiPort}`;
+  appOrigin = `http://127.0.0.1:${appPort}`;
+  service = startProcess(process.execPath, ["--import", "tsx", "src/main.ts", "--test-mode"], {
+    cwd: serviceDir,
+    env: {
+      ...process.env,
+      BREVANTO_SERVICE_PORT: String(apiPort),
+      BREVANTO_DB_PATH: ":memory:",
+      BREVANTO_ALLOWED_ORIGINS: appOrigin,
+      BREVANTO_QUIET: "1",
+    },
+  });
+  // The development server compiles the probe page and the worklet from source.
+  devServer = startProcess(
+    process.execPath,
+    [join(webDir, "node_modules/vite/bin/vite.js"), "--host", "127.0.0.1", "--port", String(appPort), "--strictPort"],
+    { cwd: webDir, env: { ...process.env, VITE_API_BASE_URL: api } },
+  );
+  await httpReady(`${api}/health`, service);
+  await httpReady(`${appOrigin}/src/features/speech/probe/index.html`, devServer);
+});
+
+after(async () => {
+  await devServer?.stop();
+  await service?.stop();
+  rmSync(work, { recursive: true, force: true });
+});
+
+async function post(path, body) {
+  const response = await fetch(api + path, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  const json = await response.json();
+  assert.equal(response.status, 200, JSON.stringify(json));
+  return json;
+}
+
+describe("speech through the browser", () => {
+  test("a spoken WAV on the fake microphone comes back as the scripted sentence", async () => {
+    const { user_id: userId, token } = await post("/__test/users", {});
+    const { record_id: recordId } = await post("/__test/records", { user_id: userId });
+    const script = "Could you tell me about your last project?";
+    await post("/__test/asr/transcript", { record_id: recordId, sentences: [script] });
+
+    const session = await launchContext({
+      args: [
+        "--headless",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--use-fake-device-for-media-stream",
+        "--use-fake-ui-for-media-stream",
+        `--use-file-for-fake-audio-capture=${wav}`,
+        "--autoplay-policy=no-user-gesture-required",
+      ],
+    });
+    try {
+      const page = session.context.pages()[0] ?? (await session.context.newPage());
+      await session.context.grantPermissions(["microphone"], { origin: appOrigin });
+      await page.addInitScript((value) => localStorage.setItem("authing_token", value), token);
+      await page.goto(`${appOrigin}/src/features/speech/probe/index.html`);
+      await page.waitForFunction(() => !!window.__speechProbe);
+      await page.evaluate((id) => window.__speechProbe.start("user_media", { recordId: id }), recordId);
+
+      const final = await waitFor(
+        () => page.evaluate(() => window.__speechProbe.events.find((e) => e.type === "final")),
+        "a final sentence",
+      );
+      const events = await page.evaluate(() => window.__speechProbe.events);
+      assert.equal(final.content, script);
+      assert.match(final.id, /^[0-9a-f]{32}_0$/);
+      const beforeFinal = events.slice(0, events.indexOf(events.find((e) => e.type === "final")));
+      assert.ok(beforeFinal.some((e) => e.type === "partial"), `partials before the final: ${JSON.stringify(events)}`);
+      assert.deepEqual(events.filter((e) => e.type === "error"), []);
+
+      // The worklet posts 200 ms chunks: 6,400 bytes each at 16 kHz, a little more or less otherwise.
+      const bytes = await page.evaluate(() => window.__speechProbe.audioBytes);
+      assert.ok(bytes >= 6400 * 10, `audio captured: ${bytes} bytes`);
+      const { sessions } = await (await fetch(`${api}/__test/asr/sessions`)).json();
+      const mine = sessions.find((s) => s.record_id === String(recordId));
+      assert.ok(mine.bytes_received > 0 && mine.bytes_received <= bytes, JSON.stringify(mine));
+
+      await page.evaluate(() => window.__speechProbe.finish());
+      const types = await page.evaluate(() => window.__speechProbe.events.map((e) => e.type));
+      assert.equal(types.at(-1), "stop");
+      assert.equal(await page.locator('#events li[data-type="final"]').first().textContent(), `final ${script}`);
+    } finally {
+      await session.close();
+    }
+  });
+
+  test("a scripted task failure reaches the page as a recognition error", async () => {
+    const { user_id: userId, token } = await post("/__test/users", {});
+    const { record_id: recordId } = await post("/__test/records", { user_id: userId });
+    await post("/__test/asr/failure", { mode: "task-failed", message: "quota used up" });
+    const session = await launchContext({
+      args: ["--headless", "--no-sandbox", "--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream", `--use-file-for-fake-audio-capture=${wav}`],
+    });
+    try {
+      const page = session.context.pages()[0] ?? (await session.context.newPage());
+      await page.addInitScript((value) => localStorage.setItem("authing_token", value), token);
+      await page.goto(`${appOrigin}/src/features/speech/probe/index.html`);
+      await page.waitForFunction(() => !!window.__speechProbe);
+      await page.evaluate((id) => window.__speechProbe.start("user_media", { recordId: id }), recordId);
+      const error = await waitFor(
+        () => page.evaluate(() => window.__speechProbe.events.find((e) => e.type === "error")),
+        "an error event",
+      );
+      assert.equal(error.message, "quota used up");
+      // The client retries after 1 s and the next task runs normally.
+      await waitFor(
+        async () => (await (await fetch(`${api}/__test/asr/sessions`)).json()).sessions.some((s) => s.record_id === String(recordId) && s.started),
+        "a reconnected task",
+        10_000,
+      );
+    } finally {
+      await session.close();
+    }
+  });
+});

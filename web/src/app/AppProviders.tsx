@@ -1,0 +1,25 @@
+import type { ReactNode } from "react";
+import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
+import { AppToaster } from "@/components/AppToaster";
+import { AuthProvider } from "@/features/auth/AuthProvider";
+import { OpacityProvider } from "@/features/window/OpacityProvider";
+import { AppThemeProvider } from "@/styles/theme";
+
+/**
+ * Every context the screens rely on. The toaster sits beside the router rather than in it,
+ * so toasts survive navigation and need no route.
+ */
+export function AppProviders({ queryClient, children }: { queryClient: QueryClient; children: ReactNode }) {
+  return (
+    <AppThemeProvider>
+      <QueryClientProvider client={queryClient}>
+        <OpacityProvider>
+          <AuthProvider>
+            {children}
+            <AppToaster />
+          </AuthProvider>
+        </OpacityProvider>
+      </QueryClientProvider>
+    </AppThemeProvider>
+  );
+}

@@ -1,0 +1,61 @@
+import { lazy, StrictMode, Suspense } from "react";
+import { createRoot } from "react-dom/client";
+import type { QueryClient } from "@tanstack/react-query";
+import { toast } from "sonner";
+import { restoreSecureSession, SECURE_SESSION_WARNING } from "@/auth";
+import { getEndpointConfig } from "@/config";
+import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth/googleWeb";
+import { AppRouter } from "@/router/AppRouter";
+import { KIT_PATH } from "@/router/routeTable";
+import { AppProviders } from "./AppProviders";
+
+// The UI kit page brings its own theme and toaster; it stays outside the app's providers.
+const KitDemo = lazy(() => import("@/components/kit/KitDemo"));
+
+/**
+ * Renders once the sign-in session is known, so no screen ever asks for the user while the
+ * keychain is still being read.
+ */
+export async function startApp(queryClient: QueryClient): Promise<void> {
+  try {
+    await restoreSecureSession();
+  } catch {
+    console.warn(SECURE_SESSION_WARNING);
+  }
+
+  const container = document.getElementById("root");
+  if (!container) throw new Error("The page has no #root element");
+
+  // The code exchange of a returning web Google sign-in can take a moment; say so instead of a blank page.
+  if (new URLSearchParams(window.location.search).has(GOOGLE_TRANSACTION_PARAM)) {
+    container.textContent = "Signing you in…";
+  }
+  let signInError: string | null = null;
+  try {
+    signInError = await completeGoogleWebSignIn(getEndpointConfig().API_BASE_URL);
+  } catch (error) {
+    // Whatever went wrong there, the app itself must still start.
+    console.error("Google sign-in could not be completed:", error);
+  }
+
+  const root = createRoot(container);
+  if (window.location.pathname === KIT_PATH) {
+    root.render(
+      <StrictMode>
+        <Suspense fallback={null}>
+          <KitDemo />
+        </Suspense>
+      </StrictMode>,
+    );
+    return;
+  }
+  root.render(
+    <StrictMode>
+      <AppProviders queryClient={queryClient}>
+        <AppRouter />
+      </AppProviders>
+    </StrictMode>,
+  );
+  // Next turn, once the toaster has mounted and can show it.
+  if (signInError) setTimeout(() => toast.error(signInError), 0);
+}

@@ -1,0 +1,3 @@
+export * from "./audioCapture";
+export * from "./waitForCaptureStart";
+export * from "./useAudioRecorder";

@@ -1,0 +1,90 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { render, screen, waitFor } from "@testing-library/react";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { MemoryRouter } from "react-router-dom";
+import { AxiosHeaders, type AxiosAdapter } from "axios";
+import "@/i18n";
+import { apiClient } from "@/api/client";
+import { AUTH_TOKEN_PREFIX } from "@/config/buildSettings";
+import { clearAuthSession, storeAuthToken } from "@/auth/tokenStore";
+import MePage from "@/pages/me";
+import { AuthProvider } from "./AuthProvider";
+import { formatDateTime } from "./formatDateTime";
+import { formatCredits } from "./account";
+
+const originalAdapter = apiClient.defaults.adapter;
+afterEach(async () => {
+  apiClient.defaults.adapter = originalAdapter;
+  await clearAuthSession();
+});
+
+function serve(replies: Record<string, unknown>) {
+  const adapter: AxiosAdapter = async (config) => ({
+    data: replies[String(config.url)] ?? {},
+    status: 200,
+    statusText: "OK",
+    headers: new AxiosHeaders(),
+    config,
+  });
+  apiClient.defaults.adapter = adapter;
+}
+
+function renderPage() {
+  render(
+    <QueryClientProvider client={new QueryClient()}>
+      <MemoryRouter initialEntries={["/me"]}>
+        <AuthProvider>
+          <MePage />
+        </AuthProvider>
+      </MemoryRouter>
+    </QueryClientProvider>,
+  );
+}
+
+describe("account page", () => {
+  it("signed out: guest name, no figures, no sign-out", async () => {
+    serve({});
+    renderPage();
+    expect(screen.getByTestId("me-name")).toHaveTextContent("Guest");
+    expect(screen.getByTestId("me-credits")).toHaveTextContent("Sign in to view");
+    expect(screen.getByTestId("me-invited")).toHaveTextContent("--");
+    expect(screen.getByTestId("me-reward")).toHaveTextContent("--");
+    expect(screen.queryByText("Log out")).toBeNull();
+  });
+
+  it("signed in: name, plan, credits and rewards from the service", async () => {
+    serve({
+      "/user/info": { user_name: "ada", is_member: false, remain_points: 12.7 },
+      "/user/reward_info": { invite_count: 3, total_reward_time: 119 },
+    });
+    await storeAuthToken(AUTH_TOKEN_PREFIX + "m".repeat(43));
+    renderPage();
+    await waitFor(() => expect(screen.getByTestId("me-name")).toHaveTextContent("ada"));
+    expect(screen.getByText("Basic")).toBeInTheDocument();
+    await waitFor(() => expect(screen.getByTestId("me-credits")).toHaveTextContent("12"));
+    await waitFor(() => expect(screen.getByTestId("me-reward")).toHaveTextContent(/^1 /));
+    expect(screen.getByTestId("me-invited")).toHaveTextContent(/^3 /);
+    expect(screen.getByText("Log out")).toBeInTheDocument();
+  });
+});
+
+it.each([
+  ["", ""],
+  ["not a date", ""],
+  [null, ""],
+])("formatDateTime(%j) is %j", (input, output) => {
+  expect(formatDateTime(input)).toBe(output);
+});
+
+it("formatDateTime shows a readable date", () => {
+  expect(formatDateTime("2030-05-06T07:08:00Z")).toMatch(/2030/);
+});
+
+it.each([
+  [12.9, "12"],
+  [-4, "0"],
+  ["12", "0"],
+  [Number.NaN, "0"],
+])("formatCredits(%j) is %j", (input, output) => {
+  expect(formatCredits(input)).toBe(output);
+});

@@ -1,0 +1,1 @@
+export { SignInRequiredState, type SignInRequiredStateProps } from "./SignInPromptCard";

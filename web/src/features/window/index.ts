@@ -1,0 +1,3 @@
+export * from "./windowOpacity";
+export * from "./windowSettings";
+export { OpacityProvider, useOpacity, type OpacityContextValue } from "./OpacityProvider";

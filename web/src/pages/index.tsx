@@ -1,0 +1,5 @@
+import { Navigate } from "@/router/navigation";
+
+export default function IndexPage() {
+  return <Navigate to="/home" replace />;
+}

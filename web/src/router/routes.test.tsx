@@ -1,0 +1,161 @@
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
+import { Outlet, RouterProvider, createMemoryRouter, type NavigationType } from "react-router-dom";
+import { getDefaultStore } from "jotai";
+import { describe, expect, it } from "vitest";
+import "@/i18n";
+import { defineModal } from "./modals";
+import { Link, useModals, useNavigate, useParams } from "./navigation";
+import { classifyPageFile, fillPattern } from "./routeTable";
+import { appRoutes, createRouteTree, type PageLoader } from "./routes";
+
+describe("page file names", () => {
+  it.each([
+    ["index.tsx", { kind: "page", path: "/" }],
+    ["home/index.tsx", { kind: "page", path: "/home" }],
+    ["interview/start.tsx", { kind: "page", path: "/interview/start" }],
+    ["interview/[slug].tsx", { kind: "page", path: "/interview/:slug" }],
+    ["sync/[recordId].tsx", { kind: "page", path: "/sync/:recordId" }],
+    ["[...path].tsx", { kind: "page", path: "/*" }],
+    ["resume/diagnosis-history.tsx", { kind: "page", path: "/resume/diagnosis-history" }],
+    ["mock-interview-record/index.tsx", { kind: "page", path: "/mock-interview-record" }],
+    ["index/index.tsx", { kind: "page", path: "/index" }],
+    ["_app.tsx", { kind: "layout" }],
+    ["+start-interview.tsx", { kind: "modal", key: "/start-interview" }],
+    ["+delete-interview.tsx", { kind: "modal", key: "/delete-interview" }],
+  ])("%s", (file, expected) => {
+    expect(classifyPageFile(file)).toEqual(expected);
+  });
+
+  it("fills parameters and refuses a missing one", () => {
+    expect(fillPattern("/interview/:slug", { slug: "a b/c" })).toBe("/interview/a%20b%2Fc");
+    expect(() => fillPattern("/interview/:slug", {})).toThrow(/slug/);
+  });
+});
+
+function renderAt(routes: Parameters<typeof createMemoryRouter>[0], entries: string[]) {
+  const router = createMemoryRouter(routes, { initialEntries: entries, initialIndex: entries.length - 1 });
+  const actions: NavigationType[] = [];
+  router.subscribe((state) => actions.push(state.historyAction));
+  render(<RouterProvider router={router} />);
+  return { router, actions };
+}
+
+// The first render compiles the lazily loaded page, which can be slow in a busy test run.
+const FIRST_LOAD = { timeout: 5000 };
+
+describe("the app's route table", () => {
+  it.each(["/", "/en/interview", "/zh", "/no/such/page", "/language-test", "/mock-interview/test", "/websocket-test", "/spec"])(
+    "%s ends on the home page without adding history",
+    async (path) => {
+      const { router, actions } = renderAt(appRoutes, [path]);
+      expect(await screen.findByTestId("home-page", undefined, FIRST_LOAD)).toBeInTheDocument();
+      expect(router.state.location.pathname).toBe("/home");
+      expect(actions.length).toBeGreaterThan(0);
+      expect(actions.every((action) => action === "REPLACE")).toBe(true);
+    },
+  );
+
+  it("renders the home page in place", async () => {
+    const { router, actions } = renderAt(appRoutes, ["/home"]);
+    expect(await screen.findByTestId("home-page", undefined, FIRST_LOAD)).toBeInTheDocument();
+    expect(router.state.location.pathname).toBe("/home");
+    expect(actions).toEqual([]);
+  });
+});
+
+// A small page folder exercising ranking and modals with the same route builder.
+const startInterview = defineModal<{ position: string }>("/start-interview", { position: "" });
+
+function CopilotPage() {
+  const [count, setCount] = useState(0);
+  const openStart = startInterview.useOpen();
+  const navigate = useNavigate();
+  return (
+    <div>
+      <button onClick={() => setCount((c) => c + 1)}>count {count}</button>
+      <button onClick={() => openStart({ position: "Backend" }, { state: { keep: "me" } })}>open</button>
+      <button onClick={() => navigate("/interview/:slug", { params: { slug: 42 } })}>go</button>
+      <Link to="/interview/start">start page</Link>
+    </div>
+  );
+}
+
+function StartInterviewModal() {
+  const { position } = startInterview.useProps();
+  const { close } = useModals();
+  return (
+    <div role="dialog">
+      start {position || "(empty)"}
+      <button onClick={() => close()}>close</button>
+    </div>
+  );
+}
+
+function SessionPage() {
+  return <div>session {useParams().slug}</div>;
+}
+
+const fixture: Record<string, PageLoader> = {
+  "../pages/_app.tsx": async () => ({ default: () => <div data-testid="layout"><Outlet /></div> }),
+  "../pages/copilot/index.tsx": async () => ({ default: CopilotPage }),
+  "../pages/interview/start.tsx": async () => ({ default: () => <div>start page</div> }),
+  "../pages/interview/[slug].tsx": async () => ({ default: SessionPage }),
+  "../pages/+start-interview.tsx": async () => ({ default: StartInterviewModal }),
+};
+
+describe("ranking and modal routes", () => {
+  it.each([
+    ["/interview/start", "start page"],
+    ["/interview/1234", "session 1234"],
+  ])("%s shows %s", async (path, text) => {
+    renderAt(createRouteTree(fixture), [path]);
+    expect(await screen.findByText(text)).toBeInTheDocument();
+    expect(screen.getByTestId("layout")).toBeInTheDocument();
+  });
+
+  it("opens a modal over the page through the location state; Back and close both close it", async () => {
+    const { router } = renderAt(createRouteTree(fixture), ["/copilot?tab=interview"]);
+    fireEvent.click(await screen.findByText("count 0"));
+    fireEvent.click(screen.getByText("open"));
+
+    expect(await screen.findByRole("dialog")).toHaveTextContent("start Backend");
+    expect(router.state.location.pathname).toBe("/copilot");
+    expect(router.state.location.search).toBe("");
+    expect(router.state.location.state).toEqual({ keep: "me", modal: "/start-interview" });
+    expect(screen.getByText("count 1")).toBeInTheDocument();
+
+    await act(() => router.navigate(-1));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(router.state.location.search).toBe("?tab=interview");
+
+    fireEvent.click(screen.getByText("open"));
+    fireEvent.click(await screen.findByText("close"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(router.state.location.state).toEqual({ keep: "me", modal: "" });
+    expect(screen.getByText("count 1")).toBeInTheDocument();
+  });
+
+  it("draws no modal for an unknown key, and empty props after a reload", async () => {
+    // A reload starts with fresh atoms while the history state survives.
+    getDefaultStore().set(startInterview.propsAtom, { position: "" });
+    const router = createMemoryRouter(createRouteTree(fixture), {
+      initialEntries: [{ pathname: "/copilot", state: { modal: "/nope" } }],
+    });
+    render(<RouterProvider router={router} />);
+    expect(await screen.findByText("count 0")).toBeInTheDocument();
+    expect(screen.queryByRole("dialog")).toBeNull();
+
+    await act(() => router.navigate("/copilot", { state: { modal: "/start-interview" } }));
+    expect(await screen.findByRole("dialog")).toHaveTextContent("start (empty)");
+  });
+
+  it("navigates by filled pattern and links to static routes", async () => {
+    const { router } = renderAt(createRouteTree(fixture), ["/copilot"]);
+    fireEvent.click(await screen.findByText("go"));
+    expect(await screen.findByText("session 42")).toBeInTheDocument();
+    await act(() => router.navigate(-1));
+    fireEvent.click(await screen.findByText("start page", { selector: "a" }));
+    expect(await screen.findByText("start page", { selector: "div" })).toBeInTheDocument();
+  });
+});
