@@ -3,6 +3,7 @@ import { asrModule } from "./asr.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { loginModule } from "./login.js";
+import { questionModule } from "./question.js";
 import { resumeModule } from "./resume.js";
 import { testControlModule } from "./testControl.js";
 import { authModule } from "./auth.js";
@@ -14,6 +15,7 @@ export const defaultModules: ServiceModule[] = [
   loginModule,
   authModule,
   copilotModule,
+  questionModule,
   knowledgeModule,
   resumeModule,
   asrModule,

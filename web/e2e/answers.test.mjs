@@ -1,0 +1,187 @@
+// Answer cards in Chromium against the substitute service: a streamed answer with math and code,
+// the reader's place kept while questions arrive above, and hostile questions and answers that
+// must never run script. Run after `npm run build`: node --test e2e/answers.test.mjs
+import assert from "node:assert/strict";
+import { after, before, describe, test } from "node:test";
+import { startPreview } from "./lib/harness.mjs";
+import { openAnswersPage, startTestService } from "./lib/answersService.mjs";
+
+let preview;
+let service;
+before(async () => {
+  preview = await startPreview();
+  service = await startTestService(preview.baseUrl);
+});
+after(async () => {
+  await service?.stop();
+  await preview?.stop();
+});
+
+async function ask(page, question) {
+  await page.getByTestId("ask-input").fill(question);
+  await page.getByTestId("ask-button").click();
+}
+
+/** Waits until every card's answer has ended (no streaming view and no waiting line left). */
+async function waitForAnswers(page, count) {
+  await page.waitForFunction(
+    (n) =>
+      document.querySelectorAll('[data-testid="answer"] [data-streaming="false"], [data-testid="answer-area"] [role="alert"]').length >= n &&
+      document.querySelectorAll('[data-testid="answer-waiting"], [data-streaming="true"]').length === 0,
+    count,
+    { timeout: 20_000 },
+  );
+}
+
+describe("answer stream", () => {
+  test("a streamed answer renders its formula and highlighted code", async () => {
+    const { page, close } = await openAnswersPage(preview, service);
+    try {
+      await service.post("/__test/question_script", { question: "How do you sum a range?", delay_ms: 10, chunk_size: 7 });
+      await ask(page, "How do you sum a range?");
+      // While streaming, the half-received fence and "$$" are closed in the rendered copy.
+      await page.waitForSelector('[data-streaming="true"]');
+      await waitForAnswers(page, 1);
+
+      const answer = page.getByTestId("answer");
+      assert.ok((await answer.locator(".katex-display").count()) >= 1, "display formula rendered by KaTeX");
+      assert.ok((await answer.locator(".katex").count()) >= 3, "inline formulas rendered");
+      assert.match(await answer.locator(".katex-display annotation").first().textContent(), /\\sum_\{i=1\}\^\{n\}/);
+      const code = answer.locator("pre code.language-ts");
+      assert.equal(await code.count(), 1);
+      assert.ok((await code.locator(".hljs-keyword").count()) > 0, "keywords highlighted");
+      assert.match(await code.textContent(), /function sumFirst\(n: number\)/);
+      assert.equal(await answer.locator("table").count(), 1, "GFM table rendered");
+      assert.equal(await answer.locator(".markdown-fit").count(), 1);
+      assert.match(await page.getByTestId("reasoning").textContent(), /Thinking/);
+    } finally {
+      await close();
+    }
+  });
+
+  test("a 1209 refusal shows the purchase panel instead of an answer", async () => {
+    const { page, close } = await openAnswersPage(preview, service);
+    try {
+      await service.post("/__test/failures", { path: "/copilot/question", status: 402, code: 1209, message: "Insufficient balance" });
+      await ask(page, "Will this be answered?");
+      const alert = page.getByRole("alert");
+      await alert.waitFor();
+      assert.match(await alert.textContent(), /Insufficient balance/);
+      assert.equal(await alert.getByRole("link").getAttribute("href"), "/charge");
+      assert.equal(await page.getByTestId("answer").count(), 0);
+    } finally {
+      await close();
+    }
+  });
+});
+
+describe("reading position", () => {
+  test("two cards inserted above keep the reader's card in place and show '2 new'", async () => {
+    const { page, close } = await openAnswersPage(preview, service, { height: 700 });
+    try {
+      const long = (n) => `Answer ${n}\n\n` + Array.from({ length: 12 }, (_, i) => `Paragraph ${i} of answer ${n}.`).join("\n\n");
+      await page.evaluate((answers) => {
+        window.__answersDemo.add(answers.map((answer, i) => ({ messageId: `seed-${i}`, question: `Seed question ${i}`, answer, isQuestionEnd: true, isAnswerEnd: true, role: 1 })));
+      }, [0, 1, 2, 3, 4, 5].map(long));
+      const list = page.getByTestId("message-list");
+      const third = page.locator('[data-message-id="seed-2"]');
+      await third.waitFor();
+      // Read the third card: bring its top 40 px below the list's top.
+      await page.evaluate(() => {
+        const container = document.querySelector('[data-testid="message-list"]');
+        const card = document.querySelector('[data-message-id="seed-2"]');
+        container.scrollTop += card.getBoundingClientRect().top - container.getBoundingClientRect().top - 40;
+      });
+      await page.waitForTimeout(100);
+      const topBefore = await third.evaluate((el) => el.getBoundingClientRect().top);
+
+      await page.evaluate(() => {
+        window.__answersDemo.add([
+          { messageId: "new-1", question: "New question A", answer: "Short answer.\n\nWith two paragraphs.", isQuestionEnd: true, isAnswerEnd: true, role: 1 },
+        ]);
+      });
+      await page.waitForTimeout(50);
+      await page.evaluate(() => {
+        window.__answersDemo.add([{ messageId: "new-2", question: "New question B", answer: "Another answer.", isQuestionEnd: true, isAnswerEnd: true, role: 1 }]);
+      });
+      const button = page.getByTestId("back-to-latest");
+      await button.waitFor();
+      await page.waitForTimeout(100);
+      const topAfter = await third.evaluate((el) => el.getBoundingClientRect().top);
+      assert.ok(Math.abs(topAfter - topBefore) <= 1, `the read card moved from ${topBefore} to ${topAfter}`);
+      assert.equal((await button.textContent()).trim(), "2 new · Back to latest");
+
+      await button.click();
+      await page.waitForFunction(() => document.querySelector('[data-testid="message-list"]').scrollTop === 0);
+      await page.waitForSelector('[data-testid="back-to-latest"]', { state: "detached" });
+      assert.equal(await list.evaluate((el) => el.style.getPropertyValue("overflow-anchor")), "none");
+    } finally {
+      await close();
+    }
+  });
+});
+
+const PAYLOADS = [
+  "<script>window.__xss.push('script')</script>",
+  '<img src="x" onerror="window.__xss.push(\'img\')">',
+  '<svg onload="window.__xss.push(\'svg\')"><circle r="5"/></svg>',
+  '<a href="javascript:window.__xss.push(\'a\')">html link</a>',
+  "[md link](javascript:window.__xss.push('md'))",
+  "![md image](javascript:window.__xss.push('mdimg'))",
+  '<iframe src="javascript:window.__xss.push(\'iframe\')"></iframe>',
+  '<details open ontoggle="window.__xss.push(\'details\')">x</details>',
+  "$\\href{javascript:window.__xss.push('katex')}{tex link}$",
+  "[data link](data:text/html,<script>window.__xss.push('data')</script>)",
+];
+
+describe("hostile content", () => {
+  test("script tags, handlers, javascript: links and SVG in questions and answers execute nothing", async () => {
+    const { page, close } = await openAnswersPage(preview, service, { height: 1000 });
+    const dialogs = [];
+    page.on("dialog", async (dialog) => {
+      dialogs.push(dialog.message());
+      await dialog.dismiss();
+    });
+    try {
+      await page.evaluate(() => {
+        window.__xss = [];
+      });
+      // Typed questions: the service also quotes them back inside its markdown answer.
+      for (const payload of PAYLOADS.slice(0, 4)) await ask(page, `Explain ${payload} please`);
+      // Answers made of the payloads themselves.
+      const hostileAnswer = PAYLOADS.join("\n\n") + "\n\n```html\n<script>window.__xss.push('code')</script>\n```";
+      await service.post("/__test/question_script", { question: "Hostile answer", answer: hostileAnswer, delay_ms: 0, chunk_size: 15 });
+      await ask(page, "Hostile answer");
+      // A screenshot question carries HTML, which goes through the sanitiser.
+      await page.evaluate((html) => {
+        window.__answersDemo.add([{ messageId: "vision", question: html, fromVision: true, isQuestionEnd: true, isAnswerEnd: true, answer: "ok", role: 1 }]);
+      }, PAYLOADS.join(""));
+      await waitForAnswers(page, 6);
+
+      // Follow every link and hover every image the answers rendered.
+      for (const link of await page.locator('[data-testid="message-list"] a').all()) {
+        const href = (await link.getAttribute("href")) ?? "";
+        assert.doesNotMatch(href, /^\s*(javascript|data):/i, `unsafe link kept: ${href}`);
+        await link.click({ modifiers: ["Control"] }).catch(() => {});
+      }
+      await page.waitForTimeout(300);
+
+      const dom = await page.evaluate(() => {
+        const list = document.querySelector('[data-testid="message-list"]');
+        const attributes = [...list.querySelectorAll("*")].flatMap((el) => [...el.attributes].map((a) => a.name)).filter((name) => name.startsWith("on"));
+        return {
+          scripts: list.querySelectorAll("script, iframe, svg circle, details").length,
+          handlers: attributes,
+          text: list.textContent,
+        };
+      });
+      assert.deepEqual(await page.evaluate(() => window.__xss), [], "a payload ran");
+      assert.deepEqual(dialogs, []);
+      assert.equal(dom.scripts, 0, "active elements rendered");
+      assert.deepEqual(dom.handlers, []);
+      assert.ok(dom.text.includes("<script>window.__xss.push('script')</script>"), "raw HTML in answers is shown as text");
+    } finally {
+      await close();
+    }
+  });
+});

@@ -1,0 +1,48 @@
+import { act, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import "@/i18n";
+import { MarkdownContent } from "./MarkdownContent";
+
+afterEach(() => vi.useRealTimers());
+
+describe("MarkdownContent", () => {
+  it("shows raw HTML as text and drops javascript: links", () => {
+    render(<MarkdownContent content={'<img src=x onerror="alert(1)">\n\n[go](javascript:alert(1)) [ok](https://e.com)'} />);
+    const view = screen.getByTestId("markdown-content");
+    expect(view.querySelector("img")).toBeNull();
+    expect(view.textContent).toContain('<img src=x onerror="alert(1)">');
+    const links = [...view.querySelectorAll("a")];
+    expect(links.map((a) => a.getAttribute("href"))).toEqual(["", "https://e.com"]);
+    expect(links[1].getAttribute("target")).toBe("_blank");
+    expect(links[1].getAttribute("rel")).toBe("noreferrer");
+  });
+
+  it("shows the first piece at once and later pieces at most every 80 ms, always ending with the last", () => {
+    vi.useFakeTimers();
+    const view = render(<MarkdownContent content="one" streaming />);
+    const text = () => view.container.textContent;
+    expect(text()).toBe("one");
+    view.rerender(<MarkdownContent content="one two" streaming />);
+    view.rerender(<MarkdownContent content="one two three" streaming />);
+    expect(text()).toBe("one");
+    act(() => {
+      vi.advanceTimersByTime(79);
+    });
+    expect(text()).toBe("one");
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
+    expect(text()).toBe("one two three");
+    view.rerender(<MarkdownContent content="done" />);
+    expect(text()).toBe("done");
+  });
+
+  it("disables task-list check boxes and marks inline and block code apart", () => {
+    render(<MarkdownContent content={"- [ ] todo\n\nuse `x`\n\n```\na\nb\n```"} />);
+    const view = screen.getByTestId("markdown-content");
+    expect(view.querySelector("input[type=checkbox]")).toHaveProperty("disabled", true);
+    expect(view.querySelector("p code")?.className).toContain("bg-muted");
+    expect(view.querySelector("pre code")?.className).toContain("font-mono");
+    expect(view.querySelector("pre code")?.className).not.toContain("bg-muted");
+  });
+});

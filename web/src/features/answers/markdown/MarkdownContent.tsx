@@ -1,0 +1,127 @@
+import { memo, useMemo, type ComponentPropsWithoutRef, type CSSProperties } from "react";
+import ReactMarkdown, { type Components } from "react-markdown";
+import { ErrorBoundary } from "react-error-boundary";
+import remarkGfm from "remark-gfm";
+import remarkMath from "remark-math";
+import rehypeKatex from "rehype-katex";
+import rehypeHighlight from "rehype-highlight";
+import { mergeClassNames } from "@/lib/utils";
+import { closeOpenMarkdownBlocks } from "./closeOpenMarkdownBlocks";
+import { MarkdownCodeBlock, nodeText } from "./MarkdownCodeBlock";
+import { useThrottledValue } from "./useThrottledValue";
+
+export const MARKDOWN_THROTTLE_MS = 80;
+
+const REMARK_PLUGINS = [remarkGfm, remarkMath];
+// Only fenced code that names its language is highlighted: guessing costs time on every streamed piece.
+const REHYPE_PLUGINS = [rehypeKatex, [rehypeHighlight, { detect: false }]] as NonNullable<
+  ComponentPropsWithoutRef<typeof ReactMarkdown>["rehypePlugins"]
+>;
+
+export interface MarkdownContentProps {
+  content: string;
+  streaming?: boolean;
+  /** Tables and code wrap to the available width instead of scrolling sideways. */
+  fitWidth?: boolean;
+  isMobile?: boolean;
+  className?: string;
+  /** Sets the font size; code and tables then inherit it. */
+  fontSizePx?: number;
+}
+
+interface ComponentOptions {
+  fitWidth: boolean;
+  isMobile: boolean;
+  inheritFontSize: boolean;
+}
+
+function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptions): Components {
+  return {
+    pre: ({ node: _node, children, ...props }) => (
+      <MarkdownCodeBlock {...props} isMobile={isMobile} inheritFontSize={inheritFontSize}>
+        {children}
+      </MarkdownCodeBlock>
+    ),
+    code: ({ node: _node, className, children, ...props }) => {
+      const isBlock = /\blanguage-/.test(className ?? "") || nodeText(children).replace(/\n$/, "").includes("\n");
+      if (isBlock) {
+        return (
+          <code
+            {...props}
+            className={mergeClassNames(
+              "font-mono",
+              inheritFontSize ? "text-[0.95em]" : isMobile ? "text-xs" : "text-sm",
+              className,
+            )}
+          >
+            {children}
+          </code>
+        );
+      }
+      return (
+        <code {...props} className={mergeClassNames("rounded bg-muted px-1 py-0.5 font-mono text-[0.9em]", className)}>
+          {children}
+        </code>
+      );
+    },
+    table: ({ node: _node, className, ...props }) => (
+      <div className={mergeClassNames("my-3", !fitWidth && "overflow-x-auto")}>
+        <table
+          {...props}
+          className={mergeClassNames("border-collapse", fitWidth ? "w-full table-fixed" : "w-max min-w-full", className)}
+        />
+      </div>
+    ),
+    th: ({ node: _node, className, ...props }) => (
+      <th {...props} className={mergeClassNames("border border-border bg-muted px-2 py-1 text-left font-semibold", className)} />
+    ),
+    td: ({ node: _node, className, ...props }) => (
+      <td {...props} className={mergeClassNames("border border-border px-2 py-1", className)} />
+    ),
+    a: ({ node: _node, ...props }) => <a {...props} target="_blank" rel="noreferrer" />,
+    input: ({ node: _node, ...props }) => <input {...props} disabled />,
+  };
+}
+
+const PROSE =
+  "prose max-w-none break-words text-sm leading-relaxed [&_blockquote]:border-l-2 [&_blockquote]:pl-3 [&_blockquote]:text-muted-foreground [&_h1]:text-lg [&_h1]:font-semibold [&_h2]:font-semibold [&_h3]:font-semibold [&_li]:my-0.5 [&_ol]:list-decimal [&_ol]:pl-5 [&_p]:my-2 [&_ul]:list-disc [&_ul]:pl-5";
+
+export const MarkdownContent = memo(function MarkdownContent({
+  content,
+  streaming = false,
+  fitWidth = false,
+  isMobile = false,
+  className,
+  fontSizePx,
+}: MarkdownContentProps) {
+  const throttled = useThrottledValue(content, MARKDOWN_THROTTLE_MS, streaming);
+  const text = useMemo(() => closeOpenMarkdownBlocks(throttled, streaming), [throttled, streaming]);
+  const inheritFontSize = typeof fontSizePx === "number";
+  const components = useMemo(
+    () => buildComponents({ fitWidth, isMobile, inheritFontSize }),
+    [fitWidth, isMobile, inheritFontSize],
+  );
+  const style: CSSProperties | undefined = inheritFontSize ? { fontSize: `${fontSizePx}px` } : undefined;
+
+  return (
+    <div
+      className={mergeClassNames(PROSE, fitWidth && "markdown-fit", className)}
+      style={style}
+      data-testid="markdown-content"
+      data-streaming={streaming ? "true" : "false"}
+    >
+      <ErrorBoundary
+        resetKeys={[text]}
+        fallbackRender={() => (
+          <div className="whitespace-pre-wrap" data-testid="markdown-fallback">
+            {content}
+          </div>
+        )}
+      >
+        <ReactMarkdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={REHYPE_PLUGINS} components={components}>
+          {text}
+        </ReactMarkdown>
+      </ErrorBoundary>
+    </div>
+  );
+});

@@ -1,0 +1,59 @@
+/**
+ * A streaming answer is cut at arbitrary points. An open code fence would swallow the rest of the
+ * answer as code and an open "$$" would swallow it as math, so while streaming both are closed in
+ * the rendered copy (the stored answer is never touched).
+ */
+
+const FENCE_LINE = /^\s*(`{3,}|~{3,})/;
+
+interface Fence {
+  marker: string;
+  length: number;
+}
+
+function fenceOf(line: string): Fence | null {
+  const match = FENCE_LINE.exec(line);
+  return match ? { marker: match[1][0], length: match[1].length } : null;
+}
+
+/** Feeds one line to the fence state; returns the new open fence (or null) and whether the line was fence markup or content. */
+function stepFence(open: Fence | null, line: string): { open: Fence | null; inCode: boolean } {
+  const fence = fenceOf(line);
+  if (!open) return fence ? { open: fence, inCode: true } : { open: null, inCode: false };
+  if (fence && fence.marker === open.marker && fence.length >= open.length) return { open: null, inCode: true };
+  return { open, inCode: true };
+}
+
+function countDisplayMathMarks(line: string): number {
+  let count = 0;
+  let from = 0;
+  for (;;) {
+    const index = line.indexOf("$$", from);
+    if (index < 0) return count;
+    if (index === 0 || line[index - 1] !== "\\") count += 1;
+    from = index + 2;
+  }
+}
+
+function appendLine(text: string, line: string): string {
+  return text.endsWith("\n") ? text + line : `${text}\n${line}`;
+}
+
+export function closeOpenMarkdownBlocks(text: string, streaming: boolean): string {
+  if (!streaming || !text) return text;
+
+  let open: Fence | null = null;
+  for (const line of text.split("\n")) open = stepFence(open, line).open;
+  let result = open ? appendLine(text, open.marker.repeat(open.length)) : text;
+
+  let fence: Fence | null = null;
+  let inMath = false;
+  for (const line of result.split("\n")) {
+    const step = stepFence(fence, line);
+    fence = step.open;
+    if (step.inCode) continue;
+    if (countDisplayMathMarks(line) % 2 === 1) inMath = !inMath;
+  }
+  if (inMath) result = appendLine(result, "$$");
+  return result;
+}
