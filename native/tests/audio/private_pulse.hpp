@@ -1,4 +1,5 @@
 #pragma once
+#include "support/programs.hpp"
 // A PulseAudio server of the test's own: its own runtime directory, a null sink as the default
 // output and pipe sources standing in for microphones. The code under test finds it through
 // PULSE_SERVER. Header-only so the benchmark can use it too.
@@ -27,20 +28,7 @@ struct PipeSourceSpec {
   std::string description;  // what the device list shows
 };
 
-inline std::optional<std::string> find_program(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return std::nullopt;
-}
+using brevanto::testing::find_program;
 
 /** Runs a program with the current environment; answers its exit status (-1 if it did not run). */
 inline int run_program(const std::vector<std::string>& argv, bool quiet = true) {

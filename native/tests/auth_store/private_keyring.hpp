@@ -1,4 +1,5 @@
 #pragma once
+#include "support/programs.hpp"
 // A session bus and gnome-keyring of the test's own, so the store is exercised against a real Secret
 // Service without touching (or needing) the user's session.
 //
@@ -42,20 +43,7 @@ namespace brevanto::auth_store::testing {
 
 inline constexpr const char* kKeyringPassword = "keyring-test-password";
 
-inline std::optional<std::string> find_program(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return std::nullopt;
-}
+using brevanto::testing::find_program;
 
 /** Spawns argv[0] with the given environment; stdin from `stdin_fd` (or /dev/null), stdout to
  *  `stdout_fd` (or the log), stderr to the log. Answers the pid, or -1. */

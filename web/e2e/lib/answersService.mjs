@@ -3,7 +3,7 @@
 // this private instance without a rebuild.
 import { spawn } from "node:child_process";
 import { join } from "node:path";
-import { freePort, launchContext, webDir } from "./harness.mjs";
+import { freePort, CHROMIUM_ARGS, launchContext, webDir } from "./harness.mjs";
 
 const serviceDir = join(webDir, "..", "service");
 
@@ -63,17 +63,7 @@ export async function startTestService(allowedOrigin) {
 /** Chromium with the build's API address pointed at the test service. */
 export function launchMapped(servicePort, options = {}) {
   return launchContext({
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      `--host-resolver-rules=MAP 127.0.0.1:8002 127.0.0.1:${servicePort}`,
-    ],
+    args: [...CHROMIUM_ARGS, `--host-resolver-rules=MAP 127.0.0.1:8002 127.0.0.1:${servicePort}`],
     ...options,
   });
 }

@@ -67,21 +67,24 @@ export async function startPreview() {
 }
 
 /** A fresh Chromium profile per call, so storage never leaks between cases. */
+// Without the background-networking flags Chromium keeps dialling out of this closed network.
+export const CHROMIUM_ARGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
 export async function launchContext(options = {}) {
   const profile = mkdtempSync(join(tmpdir(), "brevanto-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
     headless: true,
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
+    args: CHROMIUM_ARGS,
     ...options,
   });
   return {

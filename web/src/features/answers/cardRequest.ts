@@ -4,7 +4,7 @@
  */
 import i18next from "i18next";
 import { isEventStream, postAnswerStream, readJsonReply, type AnswerRequestBody } from "./answerRequest";
-import { getErrorCode, getStreamErrorMessage } from "./streamErrors";
+import { getErrorCode, getStreamErrorMessage, parseStreamMessage } from "./streamErrors";
 import { ROLE_CANDIDATE, type AnswerStreamMessage, type SessionMessage } from "./types";
 
 export interface CardRequestCallbacks {
@@ -94,13 +94,8 @@ export function runCardAnswerRequest(
       }
     },
     onMessage: (data) => {
-      let message: AnswerStreamMessage;
-      try {
-        message = JSON.parse(data) as AnswerStreamMessage;
-      } catch (error) {
-        console.error(i18next.t("interview.detail.parseSSEError"), error);
-        return;
-      }
+      const message = parseStreamMessage(data);
+      if (!message) return;
       const streamError = getStreamErrorMessage(message);
       if (streamError) {
         fail(streamError, getErrorCode(message));

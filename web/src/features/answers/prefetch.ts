@@ -9,8 +9,8 @@ import { QuestionSource } from "@/api/enums";
 import { buildAnswerRequestBody, postAnswerStream } from "./answerRequest";
 import type { QueueStreamPatch, SetMessages } from "./patchQueue";
 import { isSameQuestionText, normalizeQuestionText } from "./questionText";
-import { getErrorCode, getStreamErrorMessage } from "./streamErrors";
-import { ROLE_CANDIDATE, type AnswerStreamMessage, type SessionMessage, type StreamPatch } from "./types";
+import { getErrorCode, getStreamErrorMessage, parseStreamMessage } from "./streamErrors";
+import { ROLE_CANDIDATE, type SessionMessage, type StreamPatch } from "./types";
 
 export const MIN_PREFETCH_TEXT_LENGTH = 4;
 const NOT_A_QUESTION = "no";
@@ -69,13 +69,8 @@ export function createAnswerPrefetch(deps: PrefetchDeps) {
   };
 
   const handleMessage = (messageId: string, entry: PrefetchEntry, data: string) => {
-    let message: AnswerStreamMessage;
-    try {
-      message = JSON.parse(data) as AnswerStreamMessage;
-    } catch (error) {
-      console.error(i18next.t("interview.detail.parseSSEError"), error);
-      return;
-    }
+    const message = parseStreamMessage(data);
+    if (!message) return;
     const errorText = getStreamErrorMessage(message);
     if (errorText) {
       entry.answerError = errorText;

@@ -1,4 +1,15 @@
+import i18next from "i18next";
 import type { AnswerStreamMessage } from "./types";
+
+/** One event of the answer stream, or null (logged) when it is not JSON. */
+export function parseStreamMessage(data: string): AnswerStreamMessage | null {
+  try {
+    return JSON.parse(data) as AnswerStreamMessage;
+  } catch (error) {
+    console.error(i18next.t("interview.detail.parseSSEError"), error);
+    return null;
+  }
+}
 
 export const MODEL_REQUEST_FAILED = "The model request failed. Please try again.";
 export const AI_SERVICE_NOT_CONFIGURED = "The AI service is not configured for this feature. Please contact support.";
