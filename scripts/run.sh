@@ -13,7 +13,8 @@ trap cleanup EXIT INT TERM
 if curl -fsS -m 2 http://127.0.0.1:8002/health >/dev/null 2>&1; then
   echo "[run] a service already answers on 127.0.0.1:8002; using it"
 else
-  (cd service && BREVANTO_DATA_DIR="$DATA_DIR" exec npx --no-install tsx src/main.ts) &
+  # Started as node itself (not through npx) so that stopping this script stops the service too.
+  (cd service && BREVANTO_DATA_DIR="$DATA_DIR" exec node --import tsx src/main.ts) &
   pids+=($!)
   for _ in $(seq 1 50); do curl -fsS -m 1 http://127.0.0.1:8002/health >/dev/null 2>&1 && break; sleep 0.2; done
 fi
@@ -26,7 +27,7 @@ if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/nul
 else
   echo "[run] No X display found (DISPLAY is '${DISPLAY:-}'), so the desktop program cannot start here."
   echo "[run] The web app is served instead: open http://127.0.0.1:4173/ in a browser (Ctrl+C to stop)."
-  (cd web && exec npx --no-install vite preview --host 127.0.0.1 --port 4173 --strictPort) &
+  (cd web && exec node node_modules/vite/bin/vite.js preview --host 127.0.0.1 --port 4173 --strictPort) &
   pids+=($!)
   wait "${pids[-1]}"
 fi
