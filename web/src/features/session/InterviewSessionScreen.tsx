@@ -1,0 +1,110 @@
+/**
+ * The live session: start, pause and finish, the disconnected-audio line, a box for typed
+ * questions and the question list with its answer cards.
+ */
+import { useState, type FormEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { Button } from "@/components/ui/button";
+import { Input } from "@/components/ui/input";
+import { QaMessageCard } from "@/features/answers/QaMessageCard";
+import { useInterviewSession } from "./useInterviewSession";
+
+export interface InterviewSessionScreenProps {
+  recordId: string;
+}
+
+export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps) {
+  const { t } = useTranslation();
+  const session = useInterviewSession(recordId);
+  const { state, detail, ready, live, finished, isInterview } = session;
+  const info = detail.info ?? {};
+  const [draft, setDraft] = useState("");
+
+  const ask = (event: FormEvent) => {
+    event.preventDefault();
+    if (session.sendTypedQuestion(draft)) setDraft("");
+  };
+
+  const statusKey = finished ? "finished" : ready ? "ready" : state.paused ? "paused" : live ? "live" : "paused";
+
+  return (
+    <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
+      <header className="flex flex-wrap items-center gap-2">
+        <div className="min-w-0 flex-1">
+          <h1 className="truncate text-lg font-semibold">
+            {info.company} · {info.position}
+          </h1>
+          <p className="text-xs text-muted-foreground" data-testid="session-status">
+            {t(`interview.session.status.${statusKey}`)}
+          </p>
+        </div>
+        {ready && isInterview && (
+          <Button onClick={() => void session.startSession()} data-testid="start-session">
+            {t("interview.session.start")}
+          </Button>
+        )}
+        {live && !state.finishedLocally && (
+          <Button
+            variant="outline"
+            onClick={() => session.controller.togglePause()}
+            disabled={state.pauseDraining || state.finishing}
+            data-testid="pause-session"
+          >
+            {state.paused ? t("interview.session.resume") : t("interview.session.pause")}
+          </Button>
+        )}
+        {!finished && !ready && (
+          <Button
+            variant="destructive"
+            onClick={() => void session.finishSession()}
+            disabled={state.finishing}
+            data-testid="finish-session"
+          >
+            {state.finishing ? t("interview.finishConfirm.finishing") : t("interview.session.finish")}
+          </Button>
+        )}
+      </header>
+
+      {/* A reopened running record starts no capture by itself: the user reconnects from here. */}
+      {live && isInterview && !session.capturing && !state.finishing && (
+        <p className="text-sm text-destructive" data-testid="audio-disconnected">
+          {t("interview.audioDisconnected")}{" "}
+          <button type="button" className="underline" onClick={() => session.controller.startCapture()} data-testid="audio-retry">
+            {t("interview.session.retryAudio")}
+          </button>
+        </p>
+      )}
+
+      {!finished && (
+        <form onSubmit={ask} className="flex gap-2">
+          <Input
+            value={draft}
+            onChange={(event) => setDraft(event.target.value)}
+            placeholder={t("interview.session.typedQuestionPlaceholder")}
+            data-testid="typed-question"
+          />
+          <Button type="submit" variant="secondary" disabled={!live} data-testid="send-typed-question">
+            {t("interview.session.send")}
+          </Button>
+        </form>
+      )}
+
+      <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
+        {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
+        {session.messages.map((message) => (
+          <QaMessageCard
+            key={message.messageId}
+            {...message}
+            recordId={recordId}
+            mediaSource={state.mode}
+            copilotMode={1}
+            sessionEnded={finished}
+            onAnswer={session.onAnswer}
+            onAnswerEnd={session.onAnswerEnd}
+            onRoleChange={session.onRoleChange}
+          />
+        ))}
+      </div>
+    </div>
+  );
+}

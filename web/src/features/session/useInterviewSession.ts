@@ -1,0 +1,346 @@
+/**
+ * Wires one session page: the record detail, the two recorders and recognizers, question assembly,
+ * the answer list and the session controller that orders them.
+ */
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useQueryClient } from "@tanstack/react-query";
+import i18next from "i18next";
+import { toast } from "sonner";
+import {
+  getCopilotDetailQueryKey,
+  getCopilotRecordQueryKey,
+  useCopilotCandidateMutation,
+  useCopilotDetailSuspense,
+  useCopilotFinishMutation,
+  useCopilotStartMutation,
+} from "@/api/endpoints/copilot";
+import { apiRequest } from "@/api/client";
+import { RecordStatus } from "@/api/enums";
+import { toUserErrorMessageOr } from "@/api/errors";
+import { useAudioRecorder } from "@/features/audio";
+import { useSpeechTranscriber } from "@/features/speech/useSpeechTranscriber";
+import { useLiveQuestionAssembler } from "@/features/session/assembly";
+import { useStreamMessageHandler, useStreamPatchQueue } from "@/features/answers/patchQueue";
+import { useAnswerPrefetch } from "@/features/answers/prefetch";
+import type { SessionMessage } from "@/features/answers/types";
+import { detectPlatform, invoke, isDesktopShell } from "@/platform/host";
+import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
+import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
+import { SessionController, type SessionSnapshot } from "./sessionController";
+
+const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
+export const NARROW_LAYOUT_PX = 768;
+const USER_INFO_KEY = [{ url: "/user/info" }];
+
+/** Timing marks of the road from a final sentence to the first answer text, for measurements. */
+export const SESSION_MARKS = { sentenceEnd: "session:sentence-end", questionClosed: "session:question-closed" } as const;
+
+function mark(name: string): void {
+  try {
+    performance.mark(name);
+  } catch {
+    // Timing marks are diagnostics only.
+  }
+}
+
+export function unknownErrorText(): string {
+  return i18next.t("error.unknown.reason");
+}
+
+function describe(error: unknown): string {
+  return toUserErrorMessageOr(error, unknownErrorText());
+}
+
+function initialPreferences(isInterview: boolean): AudioPreferences {
+  const platform = detectPlatform();
+  const stored = readAudioPreferences(platform);
+  const mobile = typeof navigator !== "undefined" && MOBILE_AGENT.test(navigator.userAgent);
+  const narrow = typeof window !== "undefined" && window.innerWidth < NARROW_LAYOUT_PX;
+  // Phones and narrow windows cannot share system audio: they start on the microphone.
+  const sourceMode: AudioMode = mobile || (isInterview && narrow) ? 2 : (stored.sourceMode ?? 1);
+  return { ...stored, sourceMode };
+}
+
+export interface InterviewSession {
+  detail: RecordDetail;
+  messages: SessionMessage[];
+  loading: boolean;
+  state: SessionSnapshot;
+  /** The main recorder delivers audio. */
+  capturing: boolean;
+  status: number | undefined;
+  isInterview: boolean;
+  ready: boolean;
+  live: boolean;
+  finished: boolean;
+  controller: SessionController;
+  startSession(): Promise<void>;
+  finishSession(): Promise<void>;
+  sendTypedQuestion(text: string): boolean;
+  onAnswer(messageId: string, text: string): void;
+  onAnswerEnd(messageId: string): void;
+  onRoleChange(messageId: string, role: number): void;
+}
+
+export function useInterviewSession(recordId: string): InterviewSession {
+  const queryClient = useQueryClient();
+  const detailParams = useMemo(() => ({ record_id: recordId }), [recordId]);
+  const detailQuery = useCopilotDetailSuspense<RecordDetail>(detailParams, {
+    query: { refetchOnReconnect: false, refetchOnWindowFocus: false },
+  });
+  const detail = detailQuery.data;
+  const info = detail.info ?? {};
+  const isInterview = info.type !== 2;
+
+  const startMutation = useCopilotStartMutation({ mutation: { meta: { handlesError: true } } });
+  // The page reports a failed finish itself.
+  const finishMutation = useCopilotFinishMutation({ mutation: { meta: { handlesError: true } } });
+  const candidateMutation = useCopilotCandidateMutation({ mutation: { meta: { handlesError: true } } });
+
+  const [messages, setMessages] = useState<SessionMessage[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [systemAudioSupported, setSystemAudioSupported] = useState(true);
+
+  const patchQueue = useStreamPatchQueue(setMessages);
+  const onAnswer = useStreamMessageHandler(patchQueue.queueStreamPatch);
+  const onAnswerEnd = useCallback(
+    (id: string) => patchQueue.queueStreamPatch(id, { isAnswerEnd: true }, true),
+    [patchQueue],
+  );
+  const onRoleChange = useCallback(
+    (id: string, role: number) => setMessages((list) => list.map((m) => (m.messageId === id ? { ...m, role } : m))),
+    [],
+  );
+
+  // Everything the controller and assembler call goes through this ref, so they never see stale state.
+  const latest = useRef({ detail, isInterview, systemAudioSupported });
+  latest.current = { detail, isInterview, systemAudioSupported };
+
+  const controllerRef = useRef<SessionController | null>(null);
+  const controller = () => controllerRef.current!;
+
+  const mainRecorder = useAudioRecorder({
+    onStart: () => controller().onMainStart(),
+    onData: (chunk) => controller().onMainData(chunk),
+    onError: (error) => controller().onMainError(error),
+    onStop: () => controller().onMainStop(),
+  });
+  const auxRecorder = useAudioRecorder({
+    onData: (chunk) => controller().onAuxData(chunk),
+    onError: () => controller().onAuxError(),
+  });
+
+  const assemblerRef = useRef<ReturnType<typeof useLiveQuestionAssembler> | null>(null);
+  const recognizerOptions = {
+    languageCode: detail.language_code,
+    languageName: info.language_name,
+    recordId,
+    position: info.position,
+  };
+  const recognitionFailed = (error: unknown) => toast.error(describe(error));
+  const mainRecognizer = useSpeechTranscriber({
+    ...recognizerOptions,
+    interviewEndpointing: true,
+    onSentence: (sentence) => assemblerRef.current?.onSentence(sentence),
+    onSentenceEnd: (sentence) => {
+      mark(SESSION_MARKS.sentenceEnd);
+      assemblerRef.current?.onSentenceEnd(sentence);
+    },
+    onError: recognitionFailed,
+  });
+  const auxRecognizer = useSpeechTranscriber({
+    ...recognizerOptions,
+    onSentenceEnd: (sentence) => assemblerRef.current?.onCandidateSentenceEnd(sentence),
+    onError: recognitionFailed,
+  });
+
+  const [snapshotForPrefetch, setSnapshotForPrefetch] = useState<AudioMode>(1);
+  const prefetch = useAnswerPrefetch({
+    safeSetMessages: setMessages,
+    handleMessageRoleChange: onRoleChange,
+    queueStreamPatch: patchQueue.queueStreamPatch,
+    webSearchEnabled: false,
+    audioMode: snapshotForPrefetch,
+    recordId,
+    copilotMode: 1,
+    isWrittenTest: !isInterview,
+  });
+
+  const assembler = useLiveQuestionAssembler({
+    getState: () => ({
+      ...controller().assemblyFlags(),
+      isWrittenTest: !latest.current.isInterview,
+      enableWebSearch: false,
+      enableCalculator: false,
+    }),
+    updateMessages: setMessages,
+    onQuestionClosed: () => mark(SESSION_MARKS.questionClosed),
+    sendCandidateAnswer: (text) => candidateMutation.mutate({ record_id: recordId, result: text }),
+    prefetch: {
+      start: prefetch.startPrefetchAnswer,
+      consume: prefetch.consumePrefetchAnswer,
+      clear: prefetch.clearPrefetchAnswers,
+    },
+  });
+  assemblerRef.current = assembler;
+
+  const current = { mainRecorder, auxRecorder, mainRecognizer, auxRecognizer, assembler, prefetch, patchQueue, startMutation, finishMutation };
+  const io = useRef(current);
+  io.current = current;
+
+  if (controllerRef.current === null) {
+    const detailKey = getCopilotDetailQueryKey(detailParams);
+    controllerRef.current = new SessionController({
+      recordId,
+      getRecord: () => ({ status: latest.current.detail.info?.status, isInterview: latest.current.isInterview }),
+      main: {
+        start: (kind, deviceId) => io.current.mainRecorder.startRecord(kind, { deviceId }),
+        startAndWait: (kind, deviceId, signal) => io.current.mainRecorder.startRecordAndWait(kind, { deviceId }, signal),
+        stop: () => io.current.mainRecorder.stop(),
+        flush: () => io.current.mainRecorder.flush(),
+        isRecording: () => io.current.mainRecorder.isRecording,
+      },
+      aux: {
+        start: (kind, deviceId) => io.current.auxRecorder.startRecord(kind, { deviceId }),
+        startAndWait: (kind, deviceId, signal) => io.current.auxRecorder.startRecordAndWait(kind, { deviceId }, signal),
+        stop: () => io.current.auxRecorder.stop(),
+        flush: () => io.current.auxRecorder.flush(),
+        isRecording: () => io.current.auxRecorder.isRecording,
+      },
+      mainRecognizer: {
+        sendAudio: (chunk) => io.current.mainRecognizer.sendAudio(chunk),
+        stop: () => io.current.mainRecognizer.stopTranscribe(),
+        preconnect: () => io.current.mainRecognizer.preconnectTranscribe(),
+      },
+      auxRecognizer: {
+        sendAudio: (chunk) => io.current.auxRecognizer.sendAudio(chunk),
+        stop: () => io.current.auxRecognizer.stopTranscribe(),
+        preconnect: () => io.current.auxRecognizer.preconnectTranscribe(),
+      },
+      service: {
+        start: () => io.current.startMutation.mutateAsync({ record_id: recordId }),
+        finish: () => io.current.finishMutation.mutateAsync({ record_id: recordId }),
+        keepAlive: () => apiRequest({ method: "GET", url: "/copilot/update_time", params: { record_id: recordId } }),
+        refetchDetail: () => void queryClient.invalidateQueries({ queryKey: detailKey }),
+        markFinishedInCache: () =>
+          queryClient.setQueryData<RecordDetail>(detailKey, (old) =>
+            old ? { ...old, info: { ...old.info, status: RecordStatus.RecordStatusFinish } } : old,
+          ),
+        invalidateLists: () => {
+          void queryClient.invalidateQueries({ queryKey: getCopilotRecordQueryKey().slice(0, 1) });
+          void queryClient.invalidateQueries({ queryKey: USER_INFO_KEY });
+        },
+      },
+      list: {
+        resetAssembly: () => io.current.assembler.reset(),
+        endQuestion: () => io.current.assembler.endQuestion(),
+        endOpenQuestion: () => io.current.assembler.endOpenQuestion(),
+        clearCandidateBuffer: () => io.current.assembler.clearCandidateBuffer(),
+        clearMergeState: () => io.current.assembler.clearMergeState(),
+        clearPrefetches: () => io.current.prefetch.clearPrefetchAnswers(),
+        flushPatches: () => io.current.patchQueue.flushStreamPatches(),
+        closeAllMessages: () => setMessages(closeAllMessages),
+      },
+      notices: {
+        error: (text) => toast.error(typeof text === "string" ? text : i18next.t(text.key, text.values)),
+        warning: (key) => toast.warning(i18next.t(key)),
+        success: (key) => toast.success(i18next.t(key)),
+      },
+      savePreferences: saveAudioPreferences,
+      describeError: describe,
+      systemAudioSupported: () => latest.current.systemAudioSupported,
+      initialPreferences: initialPreferences(isInterview),
+    });
+  }
+  const sessionController = controllerRef.current;
+  const state = useSyncExternalStore(sessionController.subscribe, sessionController.getSnapshot);
+  useEffect(() => setSnapshotForPrefetch(state.mode), [state.mode]);
+
+  const status = state.finishedLocally ? RecordStatus.RecordStatusFinish : info.status;
+  const ready = status === RecordStatus.RecordStatusReady;
+  const finished = status === RecordStatus.RecordStatusFinish;
+  const live = status === RecordStatus.RecordStatusInProgress;
+
+  useEffect(() => {
+    sessionController.syncStatus();
+  }, [sessionController, info.status, state.finishedLocally, isInterview]);
+
+  useEffect(() => () => sessionController.dispose(), [sessionController]);
+
+  // Stored items: rebuilt whenever the record changes, except after this page finished it (the
+  // list already holds everything, closed and in reading order).
+  useEffect(() => {
+    if (state.finishedLocally) return;
+    setMessages((previous) =>
+      mergeDetailMessages(previous, detail.details, {
+        ready: info.status === RecordStatus.RecordStatusReady,
+        finished: info.status === RecordStatus.RecordStatusFinish,
+      }),
+    );
+    setLoading(false);
+  }, [detail.details, info.status, state.finishedLocally]);
+
+  // Only the macOS host can lack system audio (before macOS 13).
+  useEffect(() => {
+    if (!isDesktopShell() || detectPlatform() !== "macos") return;
+    let alive = true;
+    invoke<boolean>("is_system_audio_capture_supported")
+      .then((supported) => {
+        if (!alive) return;
+        setSystemAudioSupported(supported !== false);
+        if (supported === false) sessionController.setMode(2);
+      })
+      .catch((error: unknown) => console.warn("System audio support check failed:", error));
+    return () => {
+      alive = false;
+    };
+  }, [sessionController]);
+
+  const startSession = useCallback(async () => {
+    if (!latest.current.isInterview) {
+      // Written tests run on screenshots, which only the desktop host takes.
+      if (!isDesktopShell()) {
+        toast.info(i18next.t("interview.session.desktopOnly"));
+        return;
+      }
+      try {
+        await sessionController.startRecordIfReady();
+        void queryClient.invalidateQueries({ queryKey: getCopilotDetailQueryKey(detailParams) });
+      } catch (error) {
+        toast.error(describe(error));
+      }
+      return;
+    }
+    sessionController.startCapture();
+  }, [sessionController, queryClient, detailParams]);
+
+  const finishSession = useCallback(async () => {
+    try {
+      await sessionController.finishSession();
+    } catch (error) {
+      toast.error(i18next.t("interview.session.finishFailed", { message: describe(error) }));
+    }
+  }, [sessionController]);
+
+  const sendTypedQuestion = useCallback((text: string) => assembler.sendTypedQuestion(text), [assembler]);
+
+  return {
+    detail,
+    messages,
+    loading,
+    state,
+    capturing: mainRecorder.isRecording,
+    status,
+    isInterview,
+    ready,
+    live,
+    finished,
+    controller: sessionController,
+    startSession,
+    finishSession,
+    sendTypedQuestion,
+    onAnswer,
+    onAnswerEnd,
+    onRoleChange,
+  };
+}
