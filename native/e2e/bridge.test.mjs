@@ -16,14 +16,6 @@ const PROBE_PAGE = `<!doctype html><script>
           (e) => report({ kind: "err", e: String(e && e.message || e), hasGlobal: !!window.__BREVANTO__ }));
 </script>`;
 
-async function invoke(s, cmd, args) {
-  return s.executeAsync(
-    `const [cmd, args, done] = arguments;
-     window.__BREVANTO__.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e && e.message || e) }));`,
-    cmd,
-    args,
-  );
-}
 
 describe("command bridge and page policy", () => {
   let home, driver, s, server;
@@ -32,7 +24,15 @@ describe("command bridge and page policy", () => {
       res.writeHead(200, { "Content-Type": "text/html" });
       res.end(PROBE_PAGE);
     });
-    await new Promise((resolve, reject) => server.listen(8002, "127.0.0.1", resolve).on("error", reject));
+    // The address is the build's API origin; a service from an earlier test may still be letting go of it.
+    await waitFor(
+      () =>
+        new Promise((resolve) => {
+          server.once("error", () => resolve(false));
+          server.listen(8002, "127.0.0.1", () => resolve(true));
+        }),
+      { message: "127.0.0.1:8002 free for the probe page", interval: 250 },
+    );
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
@@ -45,16 +45,16 @@ describe("command bridge and page policy", () => {
   });
 
   test("commands answer with values, argument errors and refusals", async () => {
-    assert.deepEqual(await invoke(s, "plugin:app|version"), { ok: "1.2.9" });
-    assert.deepEqual(await invoke(s, "set_tray_visible", { visible: false }), { ok: null });
-    assert.deepEqual(await invoke(s, "set_tray_visible", {}), {
+    assert.deepEqual(await s.invoke("plugin:app|version"), { ok: "1.2.9" });
+    assert.deepEqual(await s.invoke("set_tray_visible", { visible: false }), { ok: null });
+    assert.deepEqual(await s.invoke("set_tray_visible", {}), {
       err: "invalid args `visible` for command `set_tray_visible`: command set_tray_visible missing required key visible",
     });
     for (const cmd of ["plugin:process|exit", "plugin:window|minimize", "plugin:window|close", "plugin:log|log", "nope"]) {
-      assert.deepEqual(await invoke(s, cmd), { err: `Command ${cmd} not allowed by ACL` });
+      assert.deepEqual(await s.invoke(cmd), { err: `Command ${cmd} not allowed by ACL` });
     }
-    assert.deepEqual(await invoke(s, "capture_region", { x1: 0, y1: 0, x2: 0, y2: 5 }), { err: "Invalid region size" });
-    const size = await invoke(s, "plugin:window|inner_size");
+    assert.deepEqual(await s.invoke("capture_region", { x1: 0, y1: 0, x2: 0, y2: 5 }), { err: "Invalid region size" });
+    const size = await s.invoke("plugin:window|inner_size");
     assert.ok(size.ok.width > 0 && size.ok.height > 0);
   });
 

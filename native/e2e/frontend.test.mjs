@@ -24,14 +24,6 @@ async function launchHost(home) {
   return driver;
 }
 
-function invoke(s, cmd, args = {}) {
-  return s.executeAsync(
-    `const [cmd, args, done] = arguments;
-     window.__BREVANTO__.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e && e.message || e) }));`,
-    cmd,
-    args,
-  );
-}
 
 describe("front end across a restart of the host", () => {
   let home;
@@ -81,7 +73,7 @@ describe("front end across a restart of the host", () => {
     const token = `bvt${"e2e".repeat(10)}${Date.now()}`;
     let driver = await launchHost(home);
     try {
-      const stored = await invoke(driver.session, "store_auth_token", { token });
+      const stored = await driver.session.invoke("store_auth_token", { token });
       if (stored.err && /not available in this build yet/.test(stored.err)) {
         t.skip(`keychain store not wired in this build: ${stored.err}`);
         return;
@@ -94,10 +86,10 @@ describe("front end across a restart of the host", () => {
     driver = await launchHost(home);
     try {
       const s = driver.session;
-      assert.deepEqual(await invoke(s, "read_auth_token"), { ok: token });
+      assert.deepEqual(await s.invoke("read_auth_token"), { ok: token });
       const local = await s.execute("return [localStorage.getItem('authing_token'), localStorage.getItem('nordalyn-jwt')]");
       assert.deepEqual(local, [null, null]);
-      assert.deepEqual(await invoke(s, "clear_auth_token"), { ok: null });
+      assert.deepEqual(await s.invoke("clear_auth_token"), { ok: null });
     } finally {
       await driver.stop();
     }

@@ -60,14 +60,6 @@ async function startPrivatePulse(dir) {
   return { server, stop: pulse.stop, log: pulse.log };
 }
 
-function invoke(s, cmd, args = {}) {
-  return s.executeAsync(
-    `const [cmd, args, done] = arguments;
-     window.__BREVANTO__.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e && e.message || e) }));`,
-    cmd,
-    args,
-  );
-}
 
 async function api(path, { token, body, query } = {}) {
   const url = new URL(SERVICE_URL + path);
@@ -138,7 +130,7 @@ describe("a live interview in the desktop host", () => {
   test("a spoken question is answered on screen, and the record finishes", async () => {
     // Sign in as the app does on the desktop: the token lives in the keychain, not in local storage.
     const { token } = await api("/__test/users", { body: { member_days: 30 } });
-    assert.deepEqual(await invoke(s, "store_auth_token", { token }), { ok: null });
+    assert.deepEqual(await s.invoke("store_auth_token", { token }), { ok: null });
     const { record_id: recordId } = await api("/copilot/create", {
       token,
       body: { interview_type: 1, company: "Acme", position: "Backend engineer", language_name: "英文" },

@@ -8,14 +8,6 @@ import { BINARY, privateHome, visibleWindows, waitVisible, xdotool } from "./lib
 
 const run = promisify(execFile);
 
-async function invoke(s, cmd, args) {
-  return s.executeAsync(
-    `const [cmd, args, done] = arguments;
-     window.__BREVANTO__.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e) }));`,
-    cmd,
-    args,
-  );
-}
 
 // Absolute position of the client area (xdotool's figures include the frame's offset twice).
 async function geometry(id) {
@@ -39,10 +31,10 @@ describe("overlay window", () => {
   });
 
   test("protection cannot be applied on X11 and says so; turning it off succeeds", async () => {
-    assert.deepEqual(await invoke(s, "get_window_content_protection_status"), {
+    assert.deepEqual(await s.invoke("get_window_content_protection_status"), {
       ok: { desired: true, effective: false, supported: false, reason: "apply_failed" },
     });
-    assert.deepEqual(await invoke(s, "set_window_content_protected", { enabled: false }), {
+    assert.deepEqual(await s.invoke("set_window_content_protected", { enabled: false }), {
       ok: { desired: false, effective: false, supported: true, reason: null },
     });
     const events = await s.executeAsync(`
@@ -59,10 +51,10 @@ describe("overlay window", () => {
   });
 
   test("move by steps of physical pixels", async () => {
-    assert.deepEqual(await invoke(s, "move_window_by", { dx: 40, dy: 60 }), { ok: null });
+    assert.deepEqual(await s.invoke("move_window_by", { dx: 40, dy: 60 }), { ok: null });
     await sleep(300);
     const before = await geometry(id);
-    assert.deepEqual(await invoke(s, "move_window_by", { dx: 0, dy: -30 }), { ok: null });
+    assert.deepEqual(await s.invoke("move_window_by", { dx: 0, dy: -30 }), { ok: null });
     const after_ = await waitFor(async () => {
       const g = await geometry(id);
       return g.Y !== before.Y ? g : null;
@@ -72,12 +64,12 @@ describe("overlay window", () => {
   });
 
   test("always on top sets the window manager's above state", async () => {
-    assert.deepEqual(await invoke(s, "set_window_always_on_top", { enabled: true }), { ok: null });
+    assert.deepEqual(await s.invoke("set_window_always_on_top", { enabled: true }), { ok: null });
     await waitFor(async () => (await run("xprop", ["-id", id, "_NET_WM_STATE"])).stdout.includes("_NET_WM_STATE_ABOVE"), {
       message: "_NET_WM_STATE_ABOVE",
     });
-    assert.deepEqual(await invoke(s, "get_window_is_always_on_top"), { ok: true });
-    await invoke(s, "set_window_always_on_top", { enabled: false });
+    assert.deepEqual(await s.invoke("get_window_is_always_on_top"), { ok: true });
+    await s.invoke("set_window_always_on_top", { enabled: false });
     await waitFor(async () => !(await run("xprop", ["-id", id, "_NET_WM_STATE"])).stdout.includes("_NET_WM_STATE_ABOVE"), {
       message: "above state cleared",
     });
@@ -99,7 +91,7 @@ describe("overlay window", () => {
         }
       }, { message: "xmessage window" });
       await xdotool("windowactivate", "--sync", id);
-      await invoke(s, "set_window_always_on_top", { enabled: true });
+      await s.invoke("set_window_always_on_top", { enabled: true });
       const g = await geometry(below);
       // The button sits at the bottom left of xmessage's window.
       const [x, y] = [g.X + 20, g.Y + g.HEIGHT - 18];
@@ -110,21 +102,21 @@ describe("overlay window", () => {
       await sleep(500);
       assert.equal(beneath.exitCode, null, "without click-through the overlay takes the click");
 
-      assert.deepEqual(await invoke(s, "set_window_ignore_cursor_events", { enabled: true }), { ok: null });
+      assert.deepEqual(await s.invoke("set_window_ignore_cursor_events", { enabled: true }), { ok: null });
       await sleep(200);
       await xdotool("mousemove", "--sync", String(x + 1), String(y));
       await xdotool("click", "1");
       assert.equal(await Promise.race([exited, sleep(5000).then(() => "timeout")]), 7);
     } finally {
       beneath.kill();
-      await invoke(s, "set_window_ignore_cursor_events", { enabled: false });
-      await invoke(s, "set_window_always_on_top", { enabled: false });
+      await s.invoke("set_window_ignore_cursor_events", { enabled: false });
+      await s.invoke("set_window_always_on_top", { enabled: false });
     }
   });
 
   test("the recovery shortcut hides and shows the window, once per press", async () => {
-    assert.deepEqual(await invoke(s, "configure_main_window_shortcut", { shortcut: "Control+Alt+W" }), { ok: null });
-    assert.deepEqual(await invoke(s, "is_main_window_shortcut_ready"), { ok: true });
+    assert.deepEqual(await s.invoke("configure_main_window_shortcut", { shortcut: "Control+Alt+W" }), { ok: null });
+    assert.deepEqual(await s.invoke("is_main_window_shortcut_ready"), { ok: true });
     await xdotool("windowactivate", "--sync", id);
     await xdotool("key", "--clearmodifiers", "ctrl+alt+w");
     await waitVisible(false, "hidden by the shortcut");
@@ -145,12 +137,12 @@ describe("overlay window", () => {
     await waitVisible(true, "shown again");
 
     // The page's global shortcuts share the registry: the same key is taken.
-    assert.deepEqual(await invoke(s, "plugin:global-shortcut|is_registered", { shortcut: "Control+Alt+W" }), { ok: true });
-    assert.deepEqual(await invoke(s, "plugin:global-shortcut|register", { shortcuts: ["Control+Alt+W"] }), {
+    assert.deepEqual(await s.invoke("plugin:global-shortcut|is_registered", { shortcut: "Control+Alt+W" }), { ok: true });
+    assert.deepEqual(await s.invoke("plugin:global-shortcut|register", { shortcuts: ["Control+Alt+W"] }), {
       err: "HotKey already registered: Control+Alt+W",
     });
-    assert.deepEqual(await invoke(s, "configure_main_window_shortcut", { shortcut: null }), { ok: null });
-    assert.deepEqual(await invoke(s, "is_main_window_shortcut_ready"), { ok: false });
+    assert.deepEqual(await s.invoke("configure_main_window_shortcut", { shortcut: null }), { ok: null });
+    assert.deepEqual(await s.invoke("is_main_window_shortcut_ready"), { ok: false });
   });
 
   test("page shortcuts report presses and releases", async () => {
@@ -170,6 +162,6 @@ describe("overlay window", () => {
       message: "shortcut events",
     });
     assert.deepEqual(seen, ["Control+Alt+3:Pressed", "Control+Alt+3:Released"]);
-    assert.deepEqual(await invoke(s, "plugin:global-shortcut|unregister", { shortcuts: ["Control+Alt+3"] }), { ok: null });
+    assert.deepEqual(await s.invoke("plugin:global-shortcut|unregister", { shortcuts: ["Control+Alt+3"] }), { ok: null });
   });
 });

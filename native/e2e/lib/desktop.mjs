@@ -25,7 +25,13 @@ export function privateHome() {
     XDG_CACHE_HOME: dirs.cache,
     BREVANTO_REPORT_READY: "1",
   };
-  return { ...dirs, env, socket: join(dirs.runtime, SOCKET_NAME), cleanup: () => rmSync(root, { recursive: true, force: true }) };
+  return {
+    ...dirs,
+    env,
+    socket: join(dirs.runtime, SOCKET_NAME),
+    // The web engine may still be writing its caches while it exits.
+    cleanup: () => rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }),
+  };
 }
 
 /** Launches the binary directly; resolves the child and a log of its output. */

@@ -58,6 +58,15 @@ export class Session {
   executeAsync(script, ...args) {
     return this.cmd("POST", "/execute/async", { script, args });
   }
+  /** Calls a host command from the page: {ok: value} or {err: the host's text}. */
+  invoke(cmd, args = {}) {
+    return this.executeAsync(
+      `const [cmd, args, done] = arguments;
+       window.__BREVANTO__.invoke(cmd, args).then((v) => done({ ok: v }), (e) => done({ err: String(e && e.message || e) }));`,
+      cmd,
+      args,
+    );
+  }
   async screenshot() {
     return Buffer.from(await this.cmd("GET", "/screenshot"), "base64");
   }
