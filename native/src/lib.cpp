@@ -66,9 +66,13 @@ void on_second_instance(shell::App& app, const std::vector<std::string>& args, c
   const std::string line = core::second_instance_line({args, cwd});
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
-  // Called on the listener thread; the window belongs to the main thread.
-  auto error = shell::run_on_main([&app] { return restore_main_window(app); });
-  if (error) log::warn("app_lib", "Failed to restore main window from second instance: " + *error);
+  // Called on the listener thread; the window belongs to the main thread. Not waited for: at exit
+  // the main thread joins this listener, and a wait here would never end.
+  shell::post_to_main([&app] {
+    if (auto error = restore_main_window(app)) {
+      log::warn("app_lib", "Failed to restore main window from second instance: " + *error);
+    }
+  });
 }
 
 void setup_app(shell::App& app) {
