@@ -34,6 +34,7 @@ bool HostEvents::subscribed(const std::string& event) const {
 }
 
 void HostEvents::emit(const std::string& event, nlohmann::ordered_json payload) {
+  if (!subscribed(event)) return;  // nobody listens: skip the serialising too
   std::string text = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   bool schedule = false;
   {
