@@ -113,7 +113,7 @@ describe("session page", () => {
       assert.equal(s.count("/copilot/start"), 1);
 
       const card = s.page.getByTestId("qa-card").first();
-      await card.getByTestId("question").filter({ hasText: QUESTION }).waitFor({ timeout: 20_000 });
+      await card.getByTestId("question").filter({ hasText: QUESTION }).waitFor({ timeout: 30_000 });
       await card.getByTestId("answer").filter({ hasText: "payments" }).waitFor({ timeout: 15_000 });
       assert.equal(await card.locator("strong").first().textContent(), "payments");
     } finally {

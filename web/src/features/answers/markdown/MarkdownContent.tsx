@@ -1,4 +1,4 @@
-import { memo, useMemo, type ComponentPropsWithoutRef, type CSSProperties } from "react";
+import { Fragment, memo, useMemo, type ComponentPropsWithoutRef, type CSSProperties } from "react";
 import ReactMarkdown, { type Components } from "react-markdown";
 import { ErrorBoundary } from "react-error-boundary";
 import remarkGfm from "remark-gfm";
@@ -8,6 +8,7 @@ import rehypeHighlight from "rehype-highlight";
 import { mergeClassNames } from "@/lib/utils";
 import { closeOpenMarkdownBlocks } from "./closeOpenMarkdownBlocks";
 import { MarkdownCodeBlock, nodeText } from "./MarkdownCodeBlock";
+import { splitMarkdownBlocks } from "./splitMarkdownBlocks";
 import { useThrottledValue } from "./useThrottledValue";
 
 export const MARKDOWN_THROTTLE_MS = 80;
@@ -83,6 +84,15 @@ function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptio
   };
 }
 
+// Memoised per piece so that KaTeX and highlighting run once for each finished piece of a streamed answer.
+const MarkdownBlock = memo(function MarkdownBlock({ text, components }: { text: string; components: Components }) {
+  return (
+    <ReactMarkdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={REHYPE_PLUGINS} components={components}>
+      {text}
+    </ReactMarkdown>
+  );
+});
+
 const PROSE =
   "prose max-w-none break-words text-sm leading-relaxed [&_blockquote]:border-l-2 [&_blockquote]:pl-3 [&_blockquote]:text-muted-foreground [&_h1]:text-lg [&_h1]:font-semibold [&_h2]:font-semibold [&_h3]:font-semibold [&_li]:my-0.5 [&_ol]:list-decimal [&_ol]:pl-5 [&_p]:my-2 [&_ul]:list-disc [&_ul]:pl-5";
 
@@ -96,6 +106,7 @@ export const MarkdownContent = memo(function MarkdownContent({
 }: MarkdownContentProps) {
   const throttled = useThrottledValue(content, MARKDOWN_THROTTLE_MS, streaming);
   const text = useMemo(() => closeOpenMarkdownBlocks(throttled, streaming), [throttled, streaming]);
+  const blocks = useMemo(() => splitMarkdownBlocks(text) ?? [text], [text]);
   const inheritFontSize = typeof fontSizePx === "number";
   const components = useMemo(
     () => buildComponents({ fitWidth, isMobile, inheritFontSize }),
@@ -118,9 +129,13 @@ export const MarkdownContent = memo(function MarkdownContent({
           </div>
         )}
       >
-        <ReactMarkdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={REHYPE_PLUGINS} components={components}>
-          {text}
-        </ReactMarkdown>
+        {blocks.map((block, index) => (
+          // The whole document separates its top-level elements with a newline; pieces keep that.
+          <Fragment key={index}>
+            {index > 0 && "\n"}
+            <MarkdownBlock text={block} components={components} />
+          </Fragment>
+        ))}
       </ErrorBoundary>
     </div>
   );

@@ -1,0 +1,81 @@
+import { render } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import "@/i18n";
+
+// The whole-document rendering is the reference: the same component with cutting turned off.
+vi.mock("./splitMarkdownBlocks", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("./splitMarkdownBlocks")>();
+  return { splitMarkdownBlocks: vi.fn(actual.splitMarkdownBlocks) };
+});
+
+const { MarkdownContent } = await import("./MarkdownContent");
+const splitter = await import("./splitMarkdownBlocks");
+const actualSplit = (await vi.importActual<typeof import("./splitMarkdownBlocks")>("./splitMarkdownBlocks"))
+  .splitMarkdownBlocks;
+
+afterEach(() => vi.mocked(splitter.splitMarkdownBlocks).mockImplementation(actualSplit));
+
+function renderHtml(content: string, streaming: boolean, whole: boolean): string {
+  vi.mocked(splitter.splitMarkdownBlocks).mockImplementation(whole ? () => null : actualSplit);
+  const view = render(<MarkdownContent content={content} streaming={streaming} />);
+  const html = view.container.innerHTML;
+  view.unmount();
+  return html;
+}
+
+const STEP = [
+  "### Step 1",
+  "A **total** of each `item`; cost $O(n)$ and $\\sum_{k=1}^{n} k$.",
+  "```ts",
+  "export function step(items: number[]): number {",
+  "",
+  "  return items.length;",
+  "}",
+  "```",
+  "$$",
+  "S = \\frac{n(n+1)}{2}",
+  "$$",
+  "| case | time |",
+  "| --- | --- |",
+  "| loop | $O(n)$ |",
+].join("\n");
+const ANSWER = [STEP, "- one\n\n- two\n\n  more of two", "> quoted\n\n    indented code\n\n    still code", STEP].join("\n\n");
+
+describe("MarkdownContent rendered in pieces", () => {
+  it.each<[string, string, number | null]>([
+    ["lists with blank lines", "- a\n\n- b\n\n  continued\n\nafter\n\n1. one\n\n2) two\n\n* * *\n\n-\n\n  late\n\nend", 3],
+    ["fenced code with blank lines", "intro\n\n```ts\nconst a = 1;\n\n\nconst b = 2;\n```\n\n~~~\nx\n\n~~~\n\n````md\n```\n\nin\n```\n````\n\n```a`b\n\n```\nx\n\ny\n```\n\nend", 7],
+    ["fences inside lists keep the document whole", "- a\n\n  ```\n  code\n\nafter\n\n```\nx\n\ny\n```\n\nend", null],
+    ["an indented fence keeps the document whole", "  ```\ncode\n\nmore\n  ```\n\n $$\nx\n\ny\n $$\n\nend", null],
+    ["an indented fence inside code keeps the document whole", "```\n    ```\n\nstill\n```\n\nend", null],
+    ["fences and math that interrupt paragraphs and tables", "text\n```\na\n\nb\n```\n\n| t |\n| - |\n| 1 |\n$$\nx\n\ny\n$$\n\nend", 3],
+    ["display math with blank lines", "Sum:\n\n$$\na\n\nb\n$$\n\nnext $x$\n\n$$$$\n$$\n\nstill\n$$$$\n\n$$x^2$$ inline\n\nend", 6],
+    ["a lone $$ inside a paragraph", "pay $$ 5\n\nnow $$\n\nstill\n$$\n\nafter", 3],
+    ["tables", "| a | b |\n| - | - |\n| 1 | $x$ |\n\n| c |\n| - |\n| 2 |\ntail\n\ntext", 3],
+    ["indented code and quotes", "para\n\n    code\n\n    more\n\n> quote\n\n> other\n>\n> same\n\n# H\n\nSetext\n---\n\n---\n\nend", 7],
+    ["blank lines with spaces and leading blanks", "\n\n  \nfirst\n \t\nsecond\n\n\n", 2],
+    ["link definitions keep the document whole", "see [x] and [y][]\n\n[x]: https://e.com\n\n- [y]: https://f.com", null],
+    ["footnotes keep the document whole", "a[^1] b[^2]\n\n[^2]: two\n\n[^1]: one\n\nend", null],
+    ["HTML blocks keep the document whole", "<pre>\n\nx\n\n</pre>\n\n<!--\n\n-->\n\ny", null],
+    ["a longer answer", ANSWER, 3],
+  ])("%s render as the whole document does", (_name, content, pieces) => {
+    expect(actualSplit(content)?.length ?? null).toBe(pieces);
+    expect(renderHtml(content, false, false)).toBe(renderHtml(content, false, true));
+  });
+
+  it("renders every streamed prefix of an answer as the whole document does", () => {
+    for (let end = 1; end <= ANSWER.length; end += 5) {
+      const prefix = ANSWER.slice(0, end);
+      expect(renderHtml(prefix, true, false), prefix).toBe(renderHtml(prefix, true, true));
+    }
+  }, 60_000);
+
+  it("re-renders only the piece that changed", () => {
+    const first = `${STEP}\n\nnext`;
+    const view = render(<MarkdownContent content={first} />);
+    const settled = view.container.querySelector("table");
+    view.rerender(<MarkdownContent content={`${first} words`} />);
+    expect(view.container.querySelector("table")).toBe(settled);
+    expect(view.container.textContent).toContain("next words");
+  });
+});
