@@ -24,13 +24,22 @@ export function privateHome() {
     XDG_DATA_HOME: dirs.data,
     XDG_CACHE_HOME: dirs.cache,
     BREVANTO_REPORT_READY: "1",
+    // The software renderer's shader cache is written by web processes that outlive a test.
+    MESA_SHADER_CACHE_DISABLE: "true",
   };
   return {
     ...dirs,
     env,
     socket: join(dirs.runtime, SOCKET_NAME),
-    // The web engine may still be writing its caches while it exits.
-    cleanup: () => rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }),
+    // Best effort: a web process still exiting may write a last file; a leftover temp folder must
+    // not fail the test.
+    cleanup: () => {
+      try {
+        rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+      } catch (error) {
+        console.warn(`left ${root} behind: ${error.message}`);
+      }
+    },
   };
 }
 
