@@ -24,6 +24,7 @@
 #include <X11/extensions/XShm.h>
 
 #include "screenshot/capture.hpp"
+#include "support/xvfb.hpp"
 #include "screenshot/screenshot.hpp"
 #include "screenshot/x11_screen.hpp"
 
@@ -31,34 +32,8 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
-pid_t g_xvfb = -1;
+brevanto::testing::XvfbServer g_xvfb;
 Display* g_painter = nullptr;
-
-bool start_xvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  g_xvfb = fork();
-  if (g_xvfb == 0) {
-    close(fds[0]);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    const std::string fd = std::to_string(fds[1]);
-    const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  char c;
-  while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return false;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
-}
 
 // A page of "text": light background, a gradient header, many small dark glyph-sized boxes.
 void paint_document() {
@@ -203,7 +178,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!start_xvfb()) {
+  if (!g_xvfb.start(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24")) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
@@ -219,7 +194,6 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
   XCloseDisplay(g_painter);
-  kill(g_xvfb, SIGTERM);
-  waitpid(g_xvfb, nullptr, 0);
+  g_xvfb.stop();
   return 0;
 }

@@ -32,7 +32,7 @@ core::WindowContentProtectionStatus get_window_content_protection_status(shell::
   return core::get_content_protection_status(app.state<core::WindowPrivacyState>(), app.events(), "frontend_get");
 }
 
-VoidResult restore_main_window(shell::App& app) {
+WindowError restore_main_window(shell::App& app) {
   shell::Window* window = app.get_window("main");
   if (!window) return "Main window not found";
   if (window->is_minimized()) window->unminimize();
@@ -41,7 +41,7 @@ VoidResult restore_main_window(shell::App& app) {
   return std::nullopt;
 }
 
-VoidResult hide_main_window_to_tray(shell::App& app) {
+WindowError hide_main_window_to_tray(shell::App& app) {
   shell::Window* window = app.get_window("main");
   if (!window) return "Main window not found";
   window->hide();

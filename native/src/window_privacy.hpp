@@ -8,7 +8,7 @@ class App;
 
 namespace brevanto::app_lib {
 
-using VoidResult = std::optional<std::string>;  // an error text, or nothing on success
+using WindowError = std::optional<std::string>;  // an error text, or nothing on success
 
 /** At start-up, applies the wanted protection again with the source "startup"; the result is dropped. */
 void initialize_window_privacy(shell::App& app);
@@ -16,8 +16,8 @@ core::WindowContentProtectionStatus set_window_content_protected(shell::App& app
 core::WindowContentProtectionStatus get_window_content_protection_status(shell::App& app);
 
 /** Shows, unminimizes and focuses the window "main". Main thread. */
-VoidResult restore_main_window(shell::App& app);
+WindowError restore_main_window(shell::App& app);
 /** Hides the window "main"; the page keeps running. Main thread. */
-VoidResult hide_main_window_to_tray(shell::App& app);
+WindowError hide_main_window_to_tray(shell::App& app);
 
 }  // namespace brevanto::app_lib
