@@ -1,12 +1,12 @@
 import type { ServiceModule } from "../services.js";
-import { asrModule } from "./asr.js";
+import { asrModule } from "./asr/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
-import { loginModule } from "./login.js";
+import { loginModule } from "./auth/index.js";
 import { questionModule } from "./question.js";
 import { resumeModule } from "./resume.js";
-import { testControlModule } from "./testControl.js";
-import { authModule } from "./auth.js";
+import { testControlModule } from "./testControl/index.js";
+import { authModule } from "./auth/index.js";
 import { userModule } from "./user.js";
 
 /** Every endpoint family of the service; a new family adds its module here. */

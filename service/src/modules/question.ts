@@ -2,7 +2,7 @@ import type { ServiceModule } from "../services.js";
 import { badRequest, insufficientBalance, notInProgress } from "../http/errors.js";
 import { openSse, type SseStream } from "../http/sse.js";
 import { isMember } from "../auth/users.js";
-import { isRunning, loadOwnRecord } from "./records.js";
+import { isRunning, ownRecord } from "../domain/records.js";
 
 /**
  * POST /copilot/question: a streamed answer as server-sent events. No model runs here; the reasoning,
@@ -263,12 +263,11 @@ export const questionModule: ServiceModule = {
       const question = body.string("question", { nonBlank: true, maxLength: MAX_QUESTION_LENGTH });
       body.optionalEnum("question_source", [1, 2, 3, 4] as const);
       body.optionalEnum("copilot_mode", [1, 2] as const);
-      const record = loadOwnRecord(db, ctx.user.id, body.id("record_id"));
-      const flags: QuestionFlags = {
-        webSearch: body.optionalBool("enable_web_search") ?? false,
-        calculator: body.optionalBool("enable_calculator") ?? false,
-        fastResponse: record.fast_response === 1,
-      };
+      const recordId = body.id("record_id");
+      const webSearch = body.optionalBool("enable_web_search") ?? false;
+      const calculator = body.optionalBool("enable_calculator") ?? false;
+      const record = ownRecord(db, ctx.user.id, recordId);
+      const flags: QuestionFlags = { webSearch, calculator, fastResponse: record.fast_response === 1 };
       if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
       if (!isMember(ctx.user, clock.nowSeconds()) && ctx.user.remain_points <= 0) {
         throw insufficientBalance("Insufficient balance, please recharge");

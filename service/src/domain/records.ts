@@ -50,8 +50,40 @@ export interface RecordItemRow {
   create_time: number;
 }
 
+/** One exchange of a session as it is stored; JSON fields are kept as values until written. */
+export interface NewRecordItem {
+  question: string;
+  answer: string;
+  role: string;
+  type: number;
+  think: string;
+  images: unknown[];
+  toolTrace: unknown;
+  createTime: number;
+}
+
+export function insertRecordItem(db: Db, recordId: number, item: NewRecordItem): number {
+  const info = db
+    .prepare(
+      `INSERT INTO record_items (record_id, question, answer, role, type, think, images, tool_trace, create_time)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+    )
+    .run(
+      recordId,
+      item.question,
+      item.answer,
+      item.role,
+      item.type,
+      item.think,
+      JSON.stringify(item.images),
+      item.toolTrace === null || item.toolTrace === undefined ? null : JSON.stringify(item.toolTrace),
+      item.createTime,
+    );
+  return Number(info.lastInsertRowid);
+}
+
 /** A user's own record that is not deleted; anything else reads as missing, whoever owns it. */
-export function loadOwnRecord(db: Db, userId: number, recordId: number): RecordRow {
+export function ownRecord(db: Db, userId: number, recordId: number): RecordRow {
   const row = db
     .prepare("SELECT * FROM records WHERE id = ? AND user_id = ? AND status != ?")
     .get(recordId, userId, RecordStatus.Deleted) as RecordRow | undefined;

@@ -1,11 +1,9 @@
-import type { ServiceModule } from "../services.js";
-import { badRequest, notFound } from "../http/errors.js";
-import { createUser, getUser, publicUser } from "../auth/users.js";
-import { findLanguage, DEFAULT_LANGUAGE_NAME } from "./languages.js";
-import { RecordStatus } from "./records.js";
-import { Fields } from "../http/fields.js";
-
-const SEEDABLE_STATUSES = [1, 2, 3, 4, 9] as const;
+import type { ServiceModule } from "../../services.js";
+import { badRequest, notFound } from "../../http/errors.js";
+import { createUser, getUser, publicUser } from "../../auth/users.js";
+import { insertRecordItem } from "../../domain/records.js";
+import { Fields } from "../../http/fields.js";
+import { insertSeedRecord, readSeedItem, readSeedRecord } from "./seeds.js";
 
 /**
  * Control routes for automated tests: seed accounts and data, script failures, move the clock.
@@ -62,8 +60,9 @@ export const testControlModule: ServiceModule = {
 
     router.publicPost("/__test/tokens", async (ctx) => {
       const body = await ctx.body();
-      const user = requireUser(body.id("user_id"));
+      const userId = body.id("user_id");
       const ttl = body.optionalInt("ttl_seconds", { min: 1 });
+      const user = requireUser(userId);
       return { token: tokens.issue(user.id, ttl) };
     });
 
@@ -74,53 +73,16 @@ export const testControlModule: ServiceModule = {
 
     router.publicPost("/__test/records", async (ctx) => {
       const body = await ctx.body();
-      const user = requireUser(body.id("user_id"));
+      const userId = body.id("user_id");
       const now = clock.nowSeconds();
-      const language = findLanguage(body.optionalString("language_name") ?? DEFAULT_LANGUAGE_NAME);
-      if (!language) throw badRequest("language_name is not a supported language");
-      const status = body.optionalEnum("status", SEEDABLE_STATUSES) ?? RecordStatus.Ready;
-      const startTime = body.optionalInt("start_time", { min: 0 }) ?? now;
-      const info = db
-        .prepare(
-          `INSERT INTO records (user_id, interview_type, status, company, position, language_name, language_code,
-             job_desc, created_at, start_time, end_time, duration, consume_time)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-        )
-        .run(
-          user.id,
-          body.optionalEnum("interview_type", [1, 2] as const) ?? 1,
-          status,
-          body.optionalString("company") ?? "Company",
-          body.optionalString("position") ?? "Position",
-          language.name,
-          language.code,
-          body.optionalString("job_desc") ?? "",
-          now,
-          startTime,
-          body.optionalInt("end_time", { min: 0 }) ?? null,
-          body.optionalInt("duration", { min: 0 }) ?? 0,
-          body.optionalInt("consume_time", { min: 0 }) ?? 0,
-        );
-      const recordId = Number(info.lastInsertRowid);
-      const items = body.optionalObjectList("items") ?? [];
-      const insert = db.prepare(
-        `INSERT INTO record_items (record_id, question, answer, role, type, think, images, tool_trace, create_time)
-         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-      );
-      items.forEach((raw, i) => {
-        const item = new Fields(raw);
-        insert.run(
-          recordId,
-          item.optionalString("question") ?? "",
-          item.optionalString("answer") ?? "",
-          item.optionalString("role") ?? "interviewer",
-          item.optionalInt("type") ?? 1,
-          item.optionalString("think") ?? "",
-          JSON.stringify(item.raw("images") ?? []),
-          item.has("tool_trace") ? JSON.stringify(item.raw("tool_trace")) : null,
-          item.optionalInt("create_time", { min: 0 }) ?? startTime + i,
-        );
-      });
+      const record = readSeedRecord(body, now);
+      const items = (body.optionalObjectList("items") ?? []).map((raw, i) => readSeedItem(new Fields(raw), record.startTime + i));
+      const user = requireUser(userId);
+      const recordId = db.transaction(() => {
+        const id = insertSeedRecord(db, user.id, record, now);
+        for (const item of items) insertRecordItem(db, id, item);
+        return id;
+      })();
       return { record_id: recordId };
     });
 
@@ -142,16 +104,14 @@ export const testControlModule: ServiceModule = {
 
     router.publicPost("/__test/resume_diagnoses", async (ctx) => {
       const body = await ctx.body();
-      const user = requireUser(body.id("user_id"));
+      const userId = body.id("user_id");
+      const resumeId = body.optionalInt("resume_id", { min: 1 }) ?? null;
+      const jobDesc = body.optionalString("job_desc") ?? "";
+      const result = body.optionalString("result") ?? "";
+      const user = requireUser(userId);
       const info = db
         .prepare("INSERT INTO resume_diagnoses (user_id, resume_id, job_desc, result, created_at) VALUES (?, ?, ?, ?, ?)")
-        .run(
-          user.id,
-          body.optionalInt("resume_id", { min: 1 }) ?? null,
-          body.optionalString("job_desc") ?? "",
-          body.optionalString("result") ?? "",
-          clock.nowSeconds(),
-        );
+        .run(user.id, resumeId, jobDesc, result, clock.nowSeconds());
       return { id: Number(info.lastInsertRowid) };
     });
 

@@ -1,13 +1,13 @@
 import { createHash, randomBytes, randomInt, timingSafeEqual } from "node:crypto";
 import type { IncomingMessage } from "node:http";
-import type { ServiceModule } from "../services.js";
-import { ApiError, ErrorCode, badRequest, notFound } from "../http/errors.js";
-import { readRawBody } from "../http/body.js";
-import { sendJson } from "../http/reply.js";
-import { createUser, type UserRow } from "../auth/users.js";
-import type { Db } from "../db/index.js";
-import { loadAuthSettings, type AuthSettings } from "./authSettings.js";
-import { consentPage, donePage, framePage, sendHtml } from "./authPages.js";
+import type { ServiceModule } from "../../services.js";
+import { ApiError, ErrorCode, badRequest, notFound } from "../../http/errors.js";
+import { readRawBody } from "../../http/body.js";
+import { sendJson } from "../../http/reply.js";
+import { createUser, type UserRow } from "../../auth/users.js";
+import type { Db } from "../../db/index.js";
+import { loadAuthSettings, type AuthSettings } from "./settings.js";
+import { consentPage, donePage, framePage, sendHtml } from "./pages.js";
 
 const URL_SAFE_43 = /^[A-Za-z0-9_-]{43}$/;
 const EMAIL_FORM = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;

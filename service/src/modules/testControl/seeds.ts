@@ -1,0 +1,76 @@
+import type { Db } from "../../db/index.js";
+import { badRequest } from "../../http/errors.js";
+import type { Fields } from "../../http/fields.js";
+import { DEFAULT_LANGUAGE_NAME, findLanguage, type SpeechLanguage } from "../../domain/languages.js";
+import { RecordStatus, type NewRecordItem } from "../../domain/records.js";
+
+const SEEDABLE_STATUSES = [1, 2, 3, 4, 9] as const;
+
+export interface SeedRecord {
+  interviewType: number;
+  status: number;
+  company: string;
+  position: string;
+  language: SpeechLanguage;
+  jobDesc: string;
+  startTime: number;
+  endTime: number | null;
+  duration: number;
+  consumeTime: number;
+}
+
+/** The record fields a test may set; anything left out gets a plain default. */
+export function readSeedRecord(body: Fields, now: number): SeedRecord {
+  const language = findLanguage(body.optionalString("language_name") ?? DEFAULT_LANGUAGE_NAME);
+  if (!language) throw badRequest("language_name is not a supported language");
+  return {
+    interviewType: body.optionalEnum("interview_type", [1, 2] as const) ?? 1,
+    status: body.optionalEnum("status", SEEDABLE_STATUSES) ?? RecordStatus.Ready,
+    company: body.optionalString("company") ?? "Company",
+    position: body.optionalString("position") ?? "Position",
+    language,
+    jobDesc: body.optionalString("job_desc") ?? "",
+    startTime: body.optionalInt("start_time", { min: 0 }) ?? now,
+    endTime: body.optionalInt("end_time", { min: 0 }) ?? null,
+    duration: body.optionalInt("duration", { min: 0 }) ?? 0,
+    consumeTime: body.optionalInt("consume_time", { min: 0 }) ?? 0,
+  };
+}
+
+export function readSeedItem(item: Fields, defaultTime: number): NewRecordItem {
+  return {
+    question: item.optionalString("question") ?? "",
+    answer: item.optionalString("answer") ?? "",
+    role: item.optionalString("role") ?? "interviewer",
+    type: item.optionalInt("type") ?? 1,
+    think: item.optionalString("think") ?? "",
+    images: (item.raw("images") as unknown[] | undefined) ?? [],
+    toolTrace: item.has("tool_trace") ? item.raw("tool_trace") : null,
+    createTime: item.optionalInt("create_time", { min: 0 }) ?? defaultTime,
+  };
+}
+
+export function insertSeedRecord(db: Db, userId: number, record: SeedRecord, createdAt: number): number {
+  const info = db
+    .prepare(
+      `INSERT INTO records (user_id, interview_type, status, company, position, language_name, language_code,
+         job_desc, created_at, start_time, end_time, duration, consume_time)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+    )
+    .run(
+      userId,
+      record.interviewType,
+      record.status,
+      record.company,
+      record.position,
+      record.language.name,
+      record.language.code,
+      record.jobDesc,
+      createdAt,
+      record.startTime,
+      record.endTime,
+      record.duration,
+      record.consumeTime,
+    );
+  return Number(info.lastInsertRowid);
+}
