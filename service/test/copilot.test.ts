@@ -20,12 +20,13 @@ test("create stores the form and detail returns it with the language code", asyn
   const { token } = await svc.user();
   const resumeId = (await svc.post("/resume/save", token, { resume_id: 0, name: "CV" })).body.resume_id;
   const groupId = (await svc.post("/knowledge/group/upsert", token, { id: 0, group_name: "KB", knowledge_type: "qa" })).body.id;
+  const hotwordGroupId = (await svc.post("/__test/hotword_groups", null, { user_id: (await svc.get("/user/info", token)).body.user_id })).body.id;
   const reply = await svc.post("/copilot/create", token, {
     ...interview,
     company: "  Acme  ",
     resume_id: resumeId,
     knowledge_group_id: String(groupId),
-    hotword_group_id: 7,
+    hotword_group_id: hotwordGroupId,
     job_desc: "  build things  ",
     style_prompt: "short",
     question_translation_language: "en",
@@ -75,13 +76,15 @@ test("create refuses wrong or missing fields with 400 naming the field", async (
   }
 });
 
-test("create does not accept another user's resume or knowledge base", async () => {
+test("create does not accept another user's resume, knowledge base or hot-word library", async () => {
   const owner = await svc.user();
   const other = await svc.user();
   const resumeId = (await svc.post("/resume/save", owner.token, { resume_id: 0, name: "Mine" })).body.resume_id;
   const groupId = (await svc.post("/knowledge/group/upsert", owner.token, { id: 0, group_name: "Mine" })).body.id;
+  const hotwordGroupId = (await svc.post("/__test/hotword_groups", null, { user_id: owner.id, words: ["Brevanto"] })).body.id;
   expectError(await svc.post("/copilot/create", other.token, { ...interview, resume_id: resumeId }), 404, 1003);
   expectError(await svc.post("/copilot/create", other.token, { ...interview, knowledge_group_id: groupId }), 404, 1003);
+  expectError(await svc.post("/copilot/create", other.token, { ...interview, hotword_group_id: hotwordGroupId }), 404, 1003);
 });
 
 test("a record moves ready → in progress → finished, with its duration", async () => {

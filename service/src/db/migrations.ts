@@ -168,4 +168,30 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 4,
+    name: "hot-word libraries",
+    up(db) {
+      db.exec(`
+        CREATE TABLE hotword_groups (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          group_name TEXT NOT NULL,
+          enabled INTEGER NOT NULL DEFAULT 1,
+          last_used_at INTEGER,
+          created_at INTEGER NOT NULL,
+          updated_at INTEGER NOT NULL
+        );
+        CREATE INDEX hotword_groups_user ON hotword_groups(user_id);
+        CREATE TABLE hotwords (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          group_id INTEGER NOT NULL REFERENCES hotword_groups(id) ON DELETE CASCADE,
+          word TEXT NOT NULL,
+          pinned INTEGER NOT NULL DEFAULT 0,
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX hotwords_group ON hotwords(group_id);
+      `);
+    },
+  },
 ];

@@ -6,6 +6,7 @@ import { DEFAULT_LANGUAGE_NAME, findLanguage, SPEECH_LANGUAGES, TRANSLATION_LANG
 import { isRunning, listEntry, ownRecord, RecordStatus, recordDetail, type RecordRow } from "../domain/records.js";
 import { ownResume } from "../domain/resumes.js";
 import { ownKnowledgeGroup } from "../domain/knowledge.js";
+import { ownHotwordGroup } from "../domain/hotwords.js";
 
 const SORT_ORDERS = ["desc", "asc"] as const;
 const LISTED_STATUSES = [RecordStatus.InProgress, RecordStatus.Finish, RecordStatus.Ready, RecordStatus.Pause] as const;
@@ -45,6 +46,8 @@ export const copilotModule: ServiceModule = {
       const fastResponse = body.optionalBool("fast_response") ?? false;
       if (resumeId !== undefined) ownResume(db, ctx.user.id, resumeId);
       if (knowledgeGroupId !== undefined) ownKnowledgeGroup(db, ctx.user.id, knowledgeGroupId);
+      // Recognition favours the library's words, so another user's library must not be usable here.
+      if (hotwordGroupId !== undefined) ownHotwordGroup(db, ctx.user.id, hotwordGroupId);
       const now = clock.nowSeconds();
       const info = db
         .prepare(
@@ -122,6 +125,9 @@ export const copilotModule: ServiceModule = {
           now,
           record.id,
         );
+        if (record.hotword_group_id !== null) {
+          db.prepare("UPDATE hotword_groups SET last_used_at = ? WHERE id = ? AND user_id = ?").run(now, record.hotword_group_id, ctx.user.id);
+        }
         return { record_id: record.id, status: RecordStatus.InProgress, start_time: now };
       }
       // Already running (a retried start): answer as started without moving the start time.

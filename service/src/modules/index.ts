@@ -2,6 +2,7 @@ import type { ServiceModule } from "../services.js";
 import { asrModule } from "./asr/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
+import { hotwordModule } from "./hotword.js";
 import { loginModule } from "./auth/index.js";
 import { questionModule } from "./question.js";
 import { resumeModule } from "./resume.js";
@@ -17,6 +18,7 @@ export const defaultModules: ServiceModule[] = [
   copilotModule,
   questionModule,
   knowledgeModule,
+  hotwordModule,
   resumeModule,
   asrModule,
   testControlModule,

@@ -3,7 +3,7 @@ import { badRequest, notFound } from "../../http/errors.js";
 import { createUser, getUser, publicUser } from "../../auth/users.js";
 import { insertRecordItem } from "../../domain/records.js";
 import { Fields } from "../../http/fields.js";
-import { insertSeedRecord, readSeedItem, readSeedRecord } from "./seeds.js";
+import { insertSeedHotwordGroup, insertSeedRecord, readSeedHotwordGroup, readSeedItem, readSeedRecord } from "./seeds.js";
 
 /**
  * Control routes for automated tests: seed accounts and data, script failures, move the clock.
@@ -84,6 +84,15 @@ export const testControlModule: ServiceModule = {
         return id;
       })();
       return { record_id: recordId };
+    });
+
+    router.publicPost("/__test/hotword_groups", async (ctx) => {
+      const body = await ctx.body();
+      const userId = body.id("user_id");
+      const now = clock.nowSeconds();
+      const group = readSeedHotwordGroup(body, now);
+      const user = requireUser(userId);
+      return { id: insertSeedHotwordGroup(db, user.id, group, now) };
     });
 
     router.publicPost("/__test/recharge_codes", async (ctx) => {

@@ -74,3 +74,47 @@ export function insertSeedRecord(db: Db, userId: number, record: SeedRecord, cre
     );
   return Number(info.lastInsertRowid);
 }
+
+export interface SeedHotwordGroup {
+  name: string;
+  words: { word: string; pinned: boolean }[];
+  enabled: boolean;
+  lastUsedAt: number | null;
+  updatedAt: number;
+}
+
+/** `words` holds texts, or objects with `word` and `pinned`. */
+export function readSeedHotwordGroup(body: Fields, now: number): SeedHotwordGroup {
+  const raw = body.raw("words") ?? [];
+  if (!Array.isArray(raw)) throw badRequest("words must be a list");
+  const words = raw.map((entry, i) => {
+    if (typeof entry === "string") return { word: entry, pinned: false };
+    if (entry !== null && typeof entry === "object" && typeof (entry as { word?: unknown }).word === "string") {
+      const { word, pinned } = entry as { word: string; pinned?: unknown };
+      return { word, pinned: pinned === true };
+    }
+    throw badRequest(`words[${i}] must be a text or {word, pinned}`);
+  });
+  return {
+    name: body.optionalString("group_name", { maxLength: 100 }) ?? "Hot words",
+    words,
+    enabled: body.optionalBool("enabled") ?? true,
+    lastUsedAt: body.optionalInt("last_used_at", { min: 0 }) ?? null,
+    updatedAt: body.optionalInt("updated_at", { min: 0 }) ?? now,
+  };
+}
+
+export function insertSeedHotwordGroup(db: Db, userId: number, group: SeedHotwordGroup, now: number): number {
+  return db.transaction(() => {
+    const id = Number(
+      db
+        .prepare(
+          "INSERT INTO hotword_groups (user_id, group_name, enabled, last_used_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)",
+        )
+        .run(userId, group.name, group.enabled ? 1 : 0, group.lastUsedAt, now, group.updatedAt).lastInsertRowid,
+    );
+    const insert = db.prepare("INSERT INTO hotwords (group_id, word, pinned, created_at) VALUES (?, ?, ?, ?)");
+    for (const w of group.words) insert.run(id, w.word, w.pinned ? 1 : 0, now);
+    return id;
+  })();
+}
