@@ -5,6 +5,8 @@ import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
 import { loginModule } from "./auth/index.js";
 import { questionModule } from "./question.js";
+import { readinessModule } from "./readiness.js";
+import { translationModule } from "./translation.js";
 import { resumeModule } from "./resume.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule } from "./auth/index.js";
@@ -17,6 +19,8 @@ export const defaultModules: ServiceModule[] = [
   authModule,
   copilotModule,
   questionModule,
+  readinessModule,
+  translationModule,
   knowledgeModule,
   hotwordModule,
   resumeModule,

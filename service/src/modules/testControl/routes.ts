@@ -58,6 +58,32 @@ export const testControlModule: ServiceModule = {
       return { user_id: user.id, token, user: publicUser(user, now) };
     });
 
+    // Balance and membership of an existing account; the membership end is absolute, relative to the
+    // service clock, or null for none.
+    router.publicPost("/__test/users/account", async (ctx) => {
+      const body = await ctx.body();
+      const userId = body.id("user_id");
+      const points = body.optionalNumber("remain_points", { min: 0 });
+      const expiresIn = body.optionalInt("membership_expires_in");
+      const clearsMembership = body.raw("membership_expires_at") === null;
+      const expiresAt = body.optionalInt("membership_expires_at", { min: 0 });
+      if (expiresIn !== undefined && (expiresAt !== undefined || clearsMembership)) {
+        throw badRequest("give membership_expires_at or membership_expires_in, not both");
+      }
+      const user = requireUser(userId);
+      const now = clock.nowSeconds();
+      let membership = user.membership_expires_at;
+      if (clearsMembership) membership = null;
+      if (expiresAt !== undefined) membership = expiresAt;
+      if (expiresIn !== undefined) membership = now + expiresIn;
+      db.prepare("UPDATE users SET remain_points = ?, membership_expires_at = ? WHERE id = ?").run(
+        points ?? user.remain_points,
+        membership,
+        user.id,
+      );
+      return { user: publicUser(requireUser(user.id), now) };
+    });
+
     router.publicPost("/__test/tokens", async (ctx) => {
       const body = await ctx.body();
       const userId = body.id("user_id");
