@@ -194,4 +194,11 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 5,
+    name: "record item exchanges",
+    up(db) {
+      db.exec("ALTER TABLE record_items ADD COLUMN session_id TEXT NOT NULL DEFAULT ''");
+    },
+  },
 ];

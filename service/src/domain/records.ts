@@ -12,6 +12,9 @@ export const RecordStatus = {
 
 export const InterviewType = { Interview: 1, WrittenTest: 2 } as const;
 
+/** Who said an item's question text, as stored. */
+export const ItemRole = { Interviewer: "interviewer", Candidate: "candidate" } as const;
+
 export interface RecordRow {
   id: number;
   user_id: number;
@@ -47,6 +50,7 @@ export interface RecordItemRow {
   think: string;
   images: string;
   tool_trace: string | null;
+  session_id: string;
   create_time: number;
 }
 
@@ -59,14 +63,16 @@ export interface NewRecordItem {
   think: string;
   images: unknown[];
   toolTrace: unknown;
+  /** Names the one question-and-answer exchange the item holds. */
+  sessionId: string;
   createTime: number;
 }
 
 export function insertRecordItem(db: Db, recordId: number, item: NewRecordItem): number {
   const info = db
     .prepare(
-      `INSERT INTO record_items (record_id, question, answer, role, type, think, images, tool_trace, create_time)
-       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+      `INSERT INTO record_items (record_id, question, answer, role, type, think, images, tool_trace, session_id, create_time)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     )
     .run(
       recordId,
@@ -77,6 +83,7 @@ export function insertRecordItem(db: Db, recordId: number, item: NewRecordItem):
       item.think,
       JSON.stringify(item.images),
       item.toolTrace === null || item.toolTrace === undefined ? null : JSON.stringify(item.toolTrace),
+      item.sessionId,
       item.createTime,
     );
   return Number(info.lastInsertRowid);
@@ -131,6 +138,7 @@ export function recordDetail(db: Db, record: RecordRow) {
       type: item.type,
       think: item.think,
       tool_trace: parseJsonColumn<unknown>(item.tool_trace, null),
+      session_id: item.session_id,
     })),
   };
 }

@@ -4,7 +4,7 @@ import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
 import { loginModule } from "./auth/index.js";
-import { questionModule } from "./question.js";
+import { answersModule } from "./answers/index.js";
 import { readinessModule } from "./readiness.js";
 import { translationModule } from "./translation.js";
 import { resumeModule } from "./resume.js";
@@ -18,7 +18,7 @@ export const defaultModules: ServiceModule[] = [
   loginModule,
   authModule,
   copilotModule,
-  questionModule,
+  answersModule,
   readinessModule,
   translationModule,
   knowledgeModule,

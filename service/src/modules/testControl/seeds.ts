@@ -1,3 +1,4 @@
+import { randomUUID } from "node:crypto";
 import type { Db } from "../../db/index.js";
 import { badRequest } from "../../http/errors.js";
 import type { Fields } from "../../http/fields.js";
@@ -46,6 +47,7 @@ export function readSeedItem(item: Fields, defaultTime: number): NewRecordItem {
     think: item.optionalString("think") ?? "",
     images: (item.raw("images") as unknown[] | undefined) ?? [],
     toolTrace: item.has("tool_trace") ? item.raw("tool_trace") : null,
+    sessionId: item.optionalString("session_id", { maxLength: 200 }) ?? randomUUID(),
     createTime: item.optionalInt("create_time", { min: 0 }) ?? defaultTime,
   };
 }
