@@ -50,6 +50,10 @@ test("create stores the form and detail returns it with the language code", asyn
   assert.equal(info.knowledge_group_id, groupId);
   assert.equal(info.question_translation_language, "en");
 
+  // The start forms let a company of blanks through; the record keeps it as typed.
+  const blank = await create(token, { ...interview, company: "   " });
+  assert.equal((await svc.get("/copilot/detail", token, { record_id: blank })).body.info.company, "   ");
+
   const written = await create(token, { company: "Acme", position: "QA", style_prompt: "", interview_type: 2 });
   const writtenDetail = await svc.get("/copilot/detail", token, { record_id: written });
   assert.equal(writtenDetail.body.info.type, 2);
@@ -61,7 +65,8 @@ test("create refuses wrong or missing fields with 400 naming the field", async (
   const { token } = await svc.user();
   const cases: [Record<string, unknown>, RegExp][] = [
     [{ ...interview, company: undefined }, /company/],
-    [{ ...interview, company: "   " }, /company/],
+    [{ ...interview, company: "" }, /company/],
+    [{ ...interview, position: "" }, /position/],
     [{ ...interview, position: 12 }, /position/],
     [{ ...interview, interview_type: 3 }, /interview_type/],
     [{ company: "A", position: "B" }, /interview_type/],

@@ -30,8 +30,9 @@ export const copilotModule: ServiceModule = {
     router.post("/copilot/create", async (ctx) => {
       const body = await ctx.body();
       const interviewType = body.enumValue("interview_type", [1, 2] as const);
-      const company = body.string("company", { nonBlank: true, maxLength: 200 });
-      const position = body.string("position", { nonBlank: true, maxLength: 500 });
+      // Kept as typed: the start forms ask for at least one character, blanks included.
+      const company = body.string("company", { minLength: 1, maxLength: 200 });
+      const position = body.string("position", { minLength: 1, maxLength: 500 });
       const languageName = body.optionalString("language_name", { trim: true }) || DEFAULT_LANGUAGE_NAME;
       const language = findLanguage(languageName);
       if (!language) throw badRequest("language_name is not a supported language");
