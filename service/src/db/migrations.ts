@@ -169,7 +169,7 @@ export const migrations: Migration[] = [
     },
   },
   {
-    version: 4,
+    version: 5,
     name: "hot-word libraries",
     up(db) {
       db.exec(`
@@ -195,7 +195,7 @@ export const migrations: Migration[] = [
     },
   },
   {
-    version: 5,
+    version: 6,
     name: "record item exchanges",
     up(db) {
       db.exec("ALTER TABLE record_items ADD COLUMN session_id TEXT NOT NULL DEFAULT ''");
