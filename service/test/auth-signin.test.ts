@@ -22,7 +22,6 @@ async function start(overrides: Partial<AuthSettings> = {}, captcha: CaptchaMode
     captcha,
     fixedCode: null,
     turnstileSecret: null,
-    publicBaseUrl: null,
     deliverCode: (email, code) => mailbox.set(email, code),
     limits: DEFAULT_AUTH_LIMITS,
     ...overrides,

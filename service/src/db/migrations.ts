@@ -201,4 +201,23 @@ export const migrations: Migration[] = [
       db.exec("ALTER TABLE record_items ADD COLUMN session_id TEXT NOT NULL DEFAULT ''");
     },
   },
+  {
+    version: 7,
+    name: "uploaded images",
+    up(db) {
+      db.exec(`
+        CREATE TABLE uploads (
+          id TEXT PRIMARY KEY,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          content_type TEXT NOT NULL,
+          bytes BLOB NOT NULL,
+          size INTEGER NOT NULL,
+          width INTEGER NOT NULL DEFAULT 0,
+          height INTEGER NOT NULL DEFAULT 0,
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX uploads_user ON uploads(user_id);
+      `);
+    },
+  },
 ];

@@ -3,13 +3,13 @@ import { asrModule } from "./asr/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
-import { loginModule } from "./auth/index.js";
 import { answersModule } from "./answers/index.js";
 import { readinessModule } from "./readiness.js";
 import { translationModule } from "./translation.js";
 import { resumeModule } from "./resume.js";
+import { screenshotModule } from "./screenshot.js";
 import { testControlModule } from "./testControl/index.js";
-import { authModule } from "./auth/index.js";
+import { authModule, loginModule } from "./auth/index.js";
 import { userModule } from "./user.js";
 
 /** Every endpoint family of the service; a new family adds its module here. */
@@ -19,6 +19,7 @@ export const defaultModules: ServiceModule[] = [
   authModule,
   copilotModule,
   answersModule,
+  screenshotModule,
   readinessModule,
   translationModule,
   knowledgeModule,

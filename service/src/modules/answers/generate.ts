@@ -85,6 +85,31 @@ export function buildAnswer(question: string): string {
   return ["### Suggested answer", "", quoteLines(question), "", ...solutionBody(hash(question))].join("\n");
 }
 
+/** What the vision stream knows of one uploaded image. */
+export interface ImageFacts {
+  width: number;
+  height: number;
+  /** Hex digest of the bytes; the same picture always gets the same answer. */
+  digest: string;
+}
+
+const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? "" : "s"}`;
+
+export function buildVisionThink(images: readonly ImageFacts[]): string {
+  return `Reading ${plural(images.length, "screenshot")}. Outline: find the question, solve it step by step, then check the result.`;
+}
+
+export function buildVisionAnswer(images: readonly ImageFacts[]): string {
+  const sizes = images.map((i) => (i.width > 0 && i.height > 0 ? `${i.width}×${i.height}` : "size unknown")).join(", ");
+  return [
+    "### Solution",
+    "",
+    `Read from ${plural(images.length, "screenshot")} (${sizes}).`,
+    "",
+    ...solutionBody(hash(images.map((i) => i.digest).join(""))),
+  ].join("\n");
+}
+
 export function buildToolSteps(question: string, flags: AnswerFlags, startMs: number): ToolStep[] {
   const steps: ToolStep[] = [];
   const h = hash(question);

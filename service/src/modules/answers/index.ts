@@ -1,6 +1,7 @@
 import type { ServiceModule } from "../../services.js";
 import { AnswerScripts, readScript } from "./scripts.js";
 import { registerQuestion } from "./question.js";
+import { registerVision } from "./vision.js";
 
 export { buildAnswer, chunkText } from "./generate.js";
 
@@ -13,6 +14,7 @@ export const answersModule: ServiceModule = {
   register(ctx) {
     const scripts = new AnswerScripts();
     registerQuestion(ctx, scripts);
+    registerVision(ctx, scripts);
 
     if (!ctx.services.config.testMode) return;
     const { router } = ctx;
