@@ -102,7 +102,7 @@ export function jpegBytes(width: number, height: number, fill = 0x42): Buffer {
 /** Posts one file as the multipart field `field` (default "file"), as the page's upload does. */
 export async function uploadFile(svc: TestService, token: string | null, bytes: Buffer, field = "file"): Promise<Reply> {
   const form = new FormData();
-  form.append(field, new Blob([bytes], { type: "image/jpeg" }), "screenshot.jpg");
+  form.append(field, new Blob([new Uint8Array(bytes)], { type: "image/jpeg" }), "screenshot.jpg");
   const headers: Record<string, string> = {};
   if (token) headers["jwt-token"] = token;
   const res = await fetch(svc.base + "/copilot/screenshot", { method: "POST", headers, body: form });

@@ -102,6 +102,19 @@ export function isRunning(status: number): boolean {
   return status === RecordStatus.InProgress || status === RecordStatus.Pause;
 }
 
+/** Ends a record that is not finished yet: the time it ran becomes its duration and its use. */
+export function finishRecord(db: Db, record: RecordRow, now: number): { end_time: number; duration: number } {
+  const duration = isRunning(record.status) ? Math.max(0, now - record.start_time) : 0;
+  db.prepare("UPDATE records SET status = ?, end_time = ?, duration = ?, consume_time = ? WHERE id = ?").run(
+    RecordStatus.Finish,
+    now,
+    duration,
+    duration,
+    record.id,
+  );
+  return { end_time: now, duration };
+}
+
 export function recordDetail(db: Db, record: RecordRow) {
   const items = db
     .prepare("SELECT * FROM record_items WHERE record_id = ? ORDER BY create_time, id")

@@ -3,7 +3,7 @@ import { badRequest, insufficientBalance, notInProgress } from "../http/errors.j
 import { likePattern, readPaging } from "../http/fields.js";
 import { isMember } from "../auth/users.js";
 import { DEFAULT_LANGUAGE_NAME, findLanguage, SPEECH_LANGUAGES, TRANSLATION_LANGUAGES } from "../domain/languages.js";
-import { isRunning, listEntry, ownRecord, RecordStatus, recordDetail, type RecordRow } from "../domain/records.js";
+import { finishRecord, isRunning, listEntry, ownRecord, RecordStatus, recordDetail, type RecordRow } from "../domain/records.js";
 import { ownResume } from "../domain/resumes.js";
 import { ownKnowledgeGroup } from "../domain/knowledge.js";
 import { ownHotwordGroup } from "../domain/hotwords.js";
@@ -156,21 +156,17 @@ export const copilotModule: ServiceModule = {
         // A retried finish must not move the end time or the duration.
         return { record_id: record.id, status: record.status, end_time: record.end_time ?? 0, duration: record.duration };
       }
-      const now = clock.nowSeconds();
-      const duration = isRunning(record.status) ? Math.max(0, now - record.start_time) : 0;
-      db.prepare("UPDATE records SET status = ?, end_time = ?, duration = ?, consume_time = ? WHERE id = ?").run(
-        RecordStatus.Finish,
-        now,
-        duration,
-        duration,
-        record.id,
-      );
-      return { record_id: record.id, status: RecordStatus.Finish, end_time: now, duration };
+      const { end_time, duration } = finishRecord(db, record, clock.nowSeconds());
+      return { record_id: record.id, status: RecordStatus.Finish, end_time, duration };
     });
 
     router.post("/copilot/delete", async (ctx) => {
       const record = ownRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
-      db.prepare("UPDATE records SET status = ? WHERE id = ?").run(RecordStatus.Deleted, record.id);
+      db.transaction(() => {
+        // A session still running is ended first, so its time is settled like any finished one.
+        if (isRunning(record.status)) finishRecord(db, record, clock.nowSeconds());
+        db.prepare("UPDATE records SET status = ? WHERE id = ?").run(RecordStatus.Deleted, record.id);
+      })();
       return { record_id: record.id };
     });
 
