@@ -262,6 +262,36 @@ test("a deleted record is gone from the list and the detail", async () => {
   expectError(await svc.post("/copilot/delete", token, { record_id: drop }), 404, 1003);
 });
 
+test("deleting a record that is still running ends it first", async () => {
+  const { token } = await svc.user();
+  const id = await create(token);
+  await svc.post("/__test/clock", null, { now: 1_700_000_000 });
+  await svc.post("/copilot/start", token, { record_id: id });
+  await svc.post("/__test/clock", null, { advance_seconds: 90 });
+  assert.equal((await svc.post("/copilot/delete", token, { record_id: id })).status, 200);
+  const row = svc.app.services.db.prepare("SELECT status, end_time, duration, consume_time FROM records WHERE id = ?").get(id);
+  assert.deepEqual({ ...(row as object) }, { status: 9, end_time: 1_700_000_090, duration: 90, consume_time: 90 });
+  await svc.post("/__test/clock", null, { now: null });
+});
+
+test("bulk seeding makes many varied records for list tests", async () => {
+  const { id: userId, token } = await svc.user();
+  const seeded = await svc.post("/__test/records/bulk", null, { user_id: userId, count: 25, interview_type: 2, start_time: 1000, step_seconds: 60 });
+  assert.equal(seeded.status, 200, JSON.stringify(seeded.body));
+  const ids: number[] = seeded.body.record_ids;
+  assert.equal(ids.length, 25);
+
+  const list = (query: Record<string, string | number>) => svc.get("/copilot/record", token, { type: 2, ...query }).then((r) => r.body);
+  const last = await list({ page: 3, size: 10 });
+  assert.deepEqual([last.count, last.records.map((r: any) => r.id)], [25, ids.slice(0, 5).reverse()], "newest first, five on the last page");
+  const counts = await Promise.all([1, 2, 3, 4].map(async (status) => (await list({ status })).count));
+  assert.deepEqual(counts, [5, 10, 5, 5]);
+  assert.equal((await list({ keyword: "acme" })).count, 5);
+  assert.equal((await list({ type: 1 })).count, 0);
+  expectError(await svc.post("/__test/records/bulk", null, { user_id: userId, count: 0 }), 400, 1001);
+  expectError(await svc.post("/__test/records/bulk", null, { user_id: userId, count: 2, statuses: [7] }), 400, 1001);
+});
+
 test("detail returns stored items in time order with their JSON fields", async () => {
   const { id: userId, token } = await svc.user();
   const trace = { fast_response: true, tools: [{ name: "web_search", status: "done" }] };

@@ -3,7 +3,15 @@ import { badRequest, notFound } from "../../http/errors.js";
 import { createUser, getUser, publicUser } from "../../auth/users.js";
 import { insertRecordItem } from "../../domain/records.js";
 import { Fields } from "../../http/fields.js";
-import { insertSeedHotwordGroup, insertSeedRecord, readSeedHotwordGroup, readSeedItem, readSeedRecord } from "./seeds.js";
+import {
+  bulkRecord,
+  insertSeedHotwordGroup,
+  insertSeedRecord,
+  readBulkSeed,
+  readSeedHotwordGroup,
+  readSeedItem,
+  readSeedRecord,
+} from "./seeds.js";
 
 /**
  * Control routes for automated tests: seed accounts and data, script failures, move the clock.
@@ -110,6 +118,16 @@ export const testControlModule: ServiceModule = {
         return id;
       })();
       return { record_id: recordId };
+    });
+
+    router.publicPost("/__test/records/bulk", async (ctx) => {
+      const body = await ctx.body();
+      const userId = body.id("user_id");
+      const now = clock.nowSeconds();
+      const seed = readBulkSeed(body, now);
+      const user = requireUser(userId);
+      const ids = db.transaction(() => Array.from({ length: seed.count }, (_, i) => insertSeedRecord(db, user.id, bulkRecord(seed, i), now)))();
+      return { record_ids: ids };
     });
 
     router.publicPost("/__test/hotword_groups", async (ctx) => {

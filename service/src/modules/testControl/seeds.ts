@@ -5,7 +5,7 @@ import type { Fields } from "../../http/fields.js";
 import { DEFAULT_LANGUAGE_NAME, findLanguage, type SpeechLanguage } from "../../domain/languages.js";
 import { RecordStatus, type NewRecordItem } from "../../domain/records.js";
 
-const SEEDABLE_STATUSES = [1, 2, 3, 4, 9] as const;
+export const SEEDABLE_STATUSES = [1, 2, 3, 4, 9] as const;
 
 export interface SeedRecord {
   interviewType: number;
@@ -119,4 +119,60 @@ export function insertSeedHotwordGroup(db: Db, userId: number, group: SeedHotwor
     for (const w of group.words) insert.run(id, w.word, w.pinned ? 1 : 0, now);
     return id;
   })();
+}
+
+const BULK_COMPANIES = ["Acme", "Globex", "Initech", "Umbrella", "Hooli"];
+const BULK_POSITIONS = [
+  "Software Engineering > Backend Engineering > Backend Engineer | Python",
+  "Software Engineering > Frontend Engineering > Frontend Engineer",
+  "Product > Product Management > Product Manager",
+];
+const BULK_STATUSES = [RecordStatus.Finish, RecordStatus.InProgress, RecordStatus.Ready, RecordStatus.Finish, RecordStatus.Pause];
+
+export interface BulkSeed {
+  count: number;
+  interviewType: number;
+  firstStart: number;
+  stepSeconds: number;
+  statuses: number[];
+}
+
+/** Many records for list tests: companies, positions and statuses cycle, each starts `step_seconds` after the last. */
+export function readBulkSeed(body: Fields, now: number): BulkSeed {
+  const count = body.int("count", { min: 1, max: 500 });
+  const stepSeconds = body.optionalInt("step_seconds", { min: 0 }) ?? 3600;
+  const raw = body.raw("statuses");
+  let statuses = BULK_STATUSES as number[];
+  if (raw !== undefined && raw !== null) {
+    if (!Array.isArray(raw) || raw.length === 0 || raw.some((s) => !(SEEDABLE_STATUSES as readonly unknown[]).includes(s))) {
+      throw badRequest(`statuses must be a non-empty list of ${SEEDABLE_STATUSES.join(", ")}`);
+    }
+    statuses = raw as number[];
+  }
+  return {
+    count,
+    interviewType: body.optionalEnum("interview_type", [1, 2] as const) ?? 1,
+    firstStart: body.optionalInt("start_time", { min: 0 }) ?? now - count * stepSeconds,
+    stepSeconds,
+    statuses,
+  };
+}
+
+export function bulkRecord(seed: BulkSeed, i: number): SeedRecord {
+  const status = seed.statuses[i % seed.statuses.length]!;
+  const startTime = seed.firstStart + i * seed.stepSeconds;
+  const finished = status === RecordStatus.Finish;
+  const duration = finished ? (i + 1) * 300 : 0;
+  return {
+    interviewType: seed.interviewType,
+    status,
+    company: `${BULK_COMPANIES[i % BULK_COMPANIES.length]} ${i + 1}`,
+    position: BULK_POSITIONS[i % BULK_POSITIONS.length]!,
+    language: findLanguage(DEFAULT_LANGUAGE_NAME)!,
+    jobDesc: "",
+    startTime,
+    endTime: finished ? startTime + duration : null,
+    duration,
+    consumeTime: duration,
+  };
 }
