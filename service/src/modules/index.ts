@@ -5,6 +5,7 @@ import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
 import { answersModule } from "./answers/index.js";
 import { readinessModule } from "./readiness.js";
+import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation.js";
 import { resumeModule } from "./resume.js";
 import { screenshotModule } from "./screenshot.js";
@@ -26,5 +27,6 @@ export const defaultModules: ServiceModule[] = [
   hotwordModule,
   resumeModule,
   asrModule,
+  releasesModule,
   testControlModule,
 ];
