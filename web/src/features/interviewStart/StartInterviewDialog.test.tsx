@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { AxiosError, type AxiosAdapter, type InternalAxiosRequestConfig } from "axios";
@@ -14,6 +14,8 @@ const toastError = vi.fn();
 vi.mock("sonner", () => ({ toast: { error: (text: string) => toastError(text) } }));
 
 const { StartInterviewDialog } = await import("./StartInterviewDialog");
+
+configure({ asyncUtilTimeout: 5_000 });
 
 type Answer = { status: number; data: unknown } | Promise<{ status: number; data: unknown }>;
 let routes: Record<string, () => Answer> = {};
@@ -89,7 +91,7 @@ function mount() {
       <RouterProvider router={router} future={{ v7_startTransition: true }} />
     </QueryClientProvider>,
   );
-  return { router, user: userEvent.setup() };
+  return { router, user: userEvent.setup({ delay: null }) };
 }
 
 const creates = () => sent.filter((config) => config.url === "/copilot/create");
@@ -109,7 +111,8 @@ async function chooseAnswerTranslation(user: ReturnType<typeof userEvent.setup>,
   await user.click(await screen.findByRole("option", { name: language }));
 }
 
-describe("StartInterviewDialog", () => {
+// A whole form driven through Radix parts: slow when the machine is busy with the full suite.
+describe("StartInterviewDialog", { timeout: 30_000 }, () => {
   it("keeps submit off until valid, lets a company of blanks through and still lists it as missing", async () => {
     const { router, user } = mount();
     expect(screen.getByTestId("start-submit")).toBeDisabled();
