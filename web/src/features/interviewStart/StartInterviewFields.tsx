@@ -8,8 +8,7 @@ import { Input } from "@/components/ui/input";
 import { Select, SelectContent, SelectItem, SelectSeparator, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
 import { JobPositionPicker } from "@/features/jobs";
-import { SpeechLanguageLabel } from "@/features/speech/SpeechLanguageLabel";
-import { TranslationLanguageFields } from "@/features/speech/TranslationLanguageFields";
+import { SpeechLanguageLabel, TranslationLanguageFields } from "@/features/speech";
 import { mergeClassNames } from "@/lib/utils";
 import {
   CREATE_NEW_OPTION,
