@@ -83,6 +83,24 @@ async function openDialog(page) {
 /** Radix popups slide and zoom in; geometry is read once they came to rest. */
 const settled = (page) => page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== "running"));
 
+/** Visible controls below 44 px high, or inputs with text below 16 px: phones need both. */
+function smallControls(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll("button, input, textarea, [role=combobox]")]
+      .filter((element) => {
+        const rect = element.getBoundingClientRect();
+        return rect.width > 0 && rect.height > 0 && !element.closest("[data-sonner-toaster]");
+      })
+      .map((element) => ({
+        label: (element.getAttribute("aria-label") || element.textContent || element.tagName).trim().slice(0, 40),
+        height: element.getBoundingClientRect().height,
+        fontSize: parseFloat(getComputedStyle(element).fontSize),
+        input: ["INPUT", "TEXTAREA"].includes(element.tagName),
+      }))
+      .filter((control) => control.height < 43.5 || (control.input && control.fontSize < 16)),
+  );
+}
+
 const stripText = (page) => page.getByTestId("start-required-text").textContent();
 const stripBadge = (page) => page.getByTestId("start-required-badge").textContent();
 
@@ -235,6 +253,11 @@ describe("start-interview page at 390 px", () => {
         assert.equal(await stripText(page), texts[0]);
         assert.equal(await stripBadge(page), "1/3");
         assert.equal(await page.getByTestId("start-submit").isDisabled(), true);
+        await page.getByTestId("start-advanced").click();
+        await settled(page);
+        assert.deepEqual(await smallControls(page), []);
+        await page.getByTestId("start-advanced").click();
+        await settled(page);
         await page.screenshot({ path: join(shots, `start-page-390-${theme}-${language}.png`) });
 
         await page.getByTestId("start-company").fill("Acme");
@@ -247,8 +270,12 @@ describe("start-interview page at 390 px", () => {
         const popup = await page.getByTestId("job-picker-popup").boundingBox();
         assert.ok(popup.x >= 8 - 0.5 && popup.x + popup.width <= 390 - 8 + 0.5, `inside the viewport: ${JSON.stringify(popup)}`);
         await page.getByTestId("job-category-100000").click();
+        await page.getByTestId("job-picker-search").fill("x");
+        assert.deepEqual(await smallControls(page), []);
+        await page.getByTestId("job-picker-search").fill("");
         await page.getByTestId("job-subcategory-100100").click();
         await settled(page);
+        assert.deepEqual(await smallControls(page), []);
         await page.screenshot({ path: join(shots, `start-picker-390-${theme}-${language}.png`) });
         await page.getByTestId("job-position-100101").click();
         await page.getByTestId("job-language-python").click();

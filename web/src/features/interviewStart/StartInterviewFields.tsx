@@ -147,6 +147,7 @@ export function BasicFields({ options, disabled }: Pick<FieldsProps, "options" |
             <FormLabel>{t("interview.startModal.position")}</FormLabel>
             <FormControl>
               <JobPositionPicker
+                ref={field.ref}
                 value={field.value}
                 onChange={field.onChange}
                 onBlur={field.onBlur}
