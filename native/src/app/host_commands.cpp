@@ -1,14 +1,14 @@
-#include "commands.hpp"
+#include "app/host_commands.hpp"
 
+#include "app/window_controls.hpp"
+#include "app/window_shortcut.hpp"
+#include "app/x11_content_protection.hpp"
 #include "audio/audio.hpp"
-#include "auth_store/auth_store.hpp"
 #include "audio/types.hpp"
-#include "screenshot/screenshot.hpp"
+#include "auth_store/auth_store.hpp"
 #include "core/preflight.hpp"
+#include "screenshot/screenshot.hpp"
 #include "shell/app.hpp"
-#include "window_controls.hpp"
-#include "window_privacy.hpp"
-#include "window_shortcut.hpp"
 
 namespace brevanto::app_lib {
 bool dispatch_command(shell::TaskPool& tasks, core::CommandHandlers& handlers, shell::Invocation& call) {

@@ -1,10 +1,25 @@
-#include "tray.hpp"
+#include "app/main_window.hpp"
 
 #include "core/log.hpp"
 #include "shell/app.hpp"
-#include "window_privacy.hpp"
 
 namespace brevanto::app_lib {
+
+WindowError restore_main_window(shell::App& app) {
+  shell::Window* window = app.get_window("main");
+  if (!window) return "Main window not found";
+  if (window->is_minimized()) window->unminimize();
+  window->show();
+  window->set_focus();
+  return std::nullopt;
+}
+
+WindowError hide_main_window_to_tray(shell::App& app) {
+  shell::Window* window = app.get_window("main");
+  if (!window) return "Main window not found";
+  window->hide();
+  return std::nullopt;
+}
 
 void on_main_window_close_requested(shell::App& app, shell::WindowEvent& event) {
   if (event.kind != shell::WindowEvent::Kind::CloseRequested) return;
