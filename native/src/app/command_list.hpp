@@ -2,7 +2,8 @@
 // Every command the page may call, by where it is answered: the dispatcher's table, the registered
 // plugins, and the one list of commands granted to the page but not answered by this host. The
 // window "main" is granted exactly these. web/src/platform/hostCommands.json is this list as JSON
-// for the page's fake hosts (written by brevanto_host_commands; a test fails when they differ).
+// for the page's fake hosts (written by brevanto_host_commands --write; a test fails when they
+// differ).
 #include <map>
 #include <string>
 #include <vector>

@@ -62,8 +62,8 @@ TEST(HostCommandList, PageCopyMatchesTheProgram) {
   ASSERT_TRUE(file) << BREVANTO_HOST_COMMANDS_JSON;
   const auto page_copy = nlohmann::ordered_json::parse(file, nullptr, false);
   const auto program = app_lib::to_json(program_list());
-  EXPECT_EQ(page_copy, program) << "web/src/platform/hostCommands.json is out of date; write it again with\n"
-                                   "  native/build/brevanto_host_commands > web/src/platform/hostCommands.json\n"
+  EXPECT_EQ(page_copy, program) << "web/src/platform/hostCommands.json is out of date; write it and the browser "
+                                   "fixture's copy again with\n  native/build/brevanto_host_commands --write\n"
                                 << "expected:\n"
                                 << program.dump(2);
 }

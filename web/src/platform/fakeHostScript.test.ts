@@ -47,7 +47,8 @@ describe("fake-host.js", () => {
     await expect(invoke("capture_fullscreen")).rejects.toBe("Screen capture failed");
   });
 
-  // The fixture is a plain script and cannot import the list; it carries a copy that must match.
+  // The fixture is a plain script and cannot import the list; it carries a copy that must match
+  // (native/build/brevanto_host_commands --write writes both).
   it("grants and answers exactly the host's command list", async () => {
     expect(control.hostCommands).toEqual(HOST_COMMAND_LIST);
     const outcome = (cmd: string) => invoke(cmd).then(() => "answered", (error: unknown) => String(error));

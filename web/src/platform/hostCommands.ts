@@ -1,8 +1,9 @@
 /**
  * The commands the desktop host grants the page, read from `hostCommands.json`,
  * which the host's own build writes from its dispatcher table and plugin
- * registrations (a native test fails when the two differ):
- *   native/build/brevanto_host_commands > web/src/platform/hostCommands.json
+ * registrations (a native test fails when the two differ); the browser-test
+ * fixture carries a copy written by the same tool:
+ *   native/build/brevanto_host_commands --write
  */
 import list from "./hostCommands.json";
 
