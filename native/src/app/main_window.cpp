@@ -2,6 +2,7 @@
 
 #include "core/log.hpp"
 #include "shell/app.hpp"
+#include "status_icon/status_icon.hpp"
 
 namespace brevanto::app_lib {
 
@@ -33,6 +34,24 @@ void handle_window_close_requested(shell::App& app) {
   if (shell::Window* window = app.get_window("main")) {
     window->on_window_event([&app](shell::WindowEvent& event) { on_main_window_close_requested(app, event); });
   }
+}
+
+void install_status_icon(shell::App& app) {
+  const auto& package = app.context().package;
+  status_icon::install({.id = package.identifier, .title = package.product_name, .icon = &app.context().default_icon},
+                       {.show =
+                            [&app] {
+                              if (auto error = restore_main_window(app)) {
+                                log::warn("app_lib::tray", "Failed to restore main window from the status icon: " + *error);
+                              }
+                            },
+                        .hide =
+                            [&app] {
+                              if (auto error = hide_main_window_to_tray(app)) {
+                                log::warn("app_lib::tray", "Failed to send main window to tray: " + *error);
+                              }
+                            },
+                        .quit = [&app] { app.quit(); }});
 }
 
 }  // namespace brevanto::app_lib

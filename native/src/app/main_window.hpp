@@ -1,6 +1,7 @@
 #pragma once
 // The one window "main": brought back, hidden, and kept alive when it is closed (a close request
-// hides it; the page keeps running). Main thread.
+// hides it; the page keeps running; the status icon and the recovery shortcut bring it back).
+// Main thread.
 #include <optional>
 #include <string>
 
@@ -23,5 +24,8 @@ WindowError hide_main_window_to_tray(shell::App& app);
 void handle_window_close_requested(shell::App& app);
 /** A close request hides the window instead of closing it. */
 void on_main_window_close_requested(shell::App& app, shell::WindowEvent& event);
+
+/** Shows the status-area icon whose menu shows or hides the window "main" and quits. */
+void install_status_icon(shell::App& app);
 
 }  // namespace brevanto::app_lib

@@ -84,6 +84,7 @@ void register_plugins(shell::AppBuilder& builder) {
 void setup_app(shell::App& app) {
   initialize_window_privacy(app);
   handle_window_close_requested(app);
+  install_status_icon(app);
 }
 
 int run(int argc, char** argv) {
