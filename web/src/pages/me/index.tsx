@@ -5,12 +5,13 @@ import { BookOpen, Camera, FileText, Library, Mic, MessagesSquare, UserRound, ty
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
-import { buildQueryKey, useApiQuery, useUserInfo, useUserRewardInfo } from "@/api";
+import { useUserInfo, useUserRewardInfo } from "@/api";
 import { useAuth } from "@/features/auth/AuthProvider";
 import { SignInDialog } from "@/features/auth/SignInDialog";
 import { useLogout } from "@/features/auth/useLogout";
 import { formatDateTime } from "@/features/auth/formatDateTime";
 import { formatCredits, withFromMe } from "@/features/auth/account";
+import { useMemberGrowth } from "@/features/pricing";
 
 interface UserRecord {
   user_name?: string;
@@ -21,9 +22,6 @@ interface UserRecord {
 interface RewardRecord {
   invite_count?: number;
   total_reward_time?: number;
-}
-interface MemberGrowth {
-  current_tier?: { full_name?: string } | null;
 }
 
 const ENTRIES: { path: string; key: string; icon: LucideIcon; color: string }[] = [
@@ -45,11 +43,7 @@ export default function MePage() {
 
   const user = useUserInfo<UserRecord>({ query: { enabled: isAuthenticated } });
   const reward = useUserRewardInfo<RewardRecord>({ query: { enabled: isAuthenticated } });
-  const growth = useApiQuery<MemberGrowth>(
-    buildQueryKey({ url: "/user/member_growth" }),
-    { method: "GET", url: "/user/member_growth" },
-    { query: { enabled: isAuthenticated, retry: false } },
-  );
+  const growth = useMemberGrowth({ enabled: isAuthenticated });
 
   useEffect(() => {
     if (!isAuthenticated) return;
