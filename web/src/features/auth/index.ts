@@ -6,7 +6,13 @@ export { SignInPromptCard, SignInRequiredState } from "./SignInPromptCard";
 export { useLogout, logout, SIGN_OUT_FAILED } from "./useLogout";
 export { ContactSupportDialog } from "./ContactSupportDialog";
 export { formatDateTime } from "./formatDateTime";
-export { completeGoogleWebSignIn, saveGoogleWebSignIn, clearGoogleWebSignIn, hasGoogleReturn } from "./googleWeb";
+export {
+  completeGoogleWebSignIn,
+  saveGoogleWebSignIn,
+  clearGoogleWebSignIn,
+  hasGoogleReturn,
+  GOOGLE_TRANSACTION_PARAM,
+} from "./googleWeb";
 export { postAuth } from "./postAuth";
 export { SignInVerification } from "./SignInVerification";
 export { loadTurnstileScript } from "./turnstileScript";
