@@ -5,8 +5,9 @@ import { BookOpen, Camera, FileText, Library, Mic, MessagesSquare, UserRound, ty
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
-import { buildQueryKey, useApiQuery, useUserInfo, useUserRewardInfo } from "@/api";
+import { useUserInfo, useUserRewardInfo } from "@/api";
 import { SignInDialog, formatDateTime, useAuth, useLogout } from "@/features/auth";
+import { useMemberGrowth } from "@/features/pricing";
 import { formatCredits, withFromMe } from "./account";
 
 interface UserRecord {
@@ -18,9 +19,6 @@ interface UserRecord {
 interface RewardRecord {
   invite_count?: number;
   total_reward_time?: number;
-}
-interface MemberGrowth {
-  current_tier?: { full_name?: string } | null;
 }
 
 const ENTRIES: { path: string; key: string; icon: LucideIcon; color: string }[] = [
@@ -43,11 +41,7 @@ export function AccountPage() {
 
   const user = useUserInfo<UserRecord>({ query: { enabled: isAuthenticated } });
   const reward = useUserRewardInfo<RewardRecord>({ query: { enabled: isAuthenticated } });
-  const growth = useApiQuery<MemberGrowth>(
-    buildQueryKey({ url: "/user/member_growth" }),
-    { method: "GET", url: "/user/member_growth" },
-    { query: { enabled: isAuthenticated, retry: false } },
-  );
+  const growth = useMemberGrowth({ enabled: isAuthenticated });
 
   useEffect(() => {
     if (!isAuthenticated) return;
