@@ -6,6 +6,7 @@ export { SignInPromptCard, SignInRequiredState } from "./SignInPromptCard";
 export { useLogout, logout, SIGN_OUT_FAILED } from "./useLogout";
 export { ContactSupportDialog } from "./ContactSupportDialog";
 export { formatDateTime } from "./formatDateTime";
+export { formatCredits } from "./account";
 export { completeGoogleWebSignIn, saveGoogleWebSignIn, clearGoogleWebSignIn, hasGoogleReturn } from "./googleWeb";
 export { postAuth } from "./postAuth";
 export { SignInVerification } from "./SignInVerification";

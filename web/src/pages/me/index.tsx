@@ -10,7 +10,8 @@ import { useAuth } from "@/features/auth/AuthProvider";
 import { SignInDialog } from "@/features/auth/SignInDialog";
 import { useLogout } from "@/features/auth/useLogout";
 import { formatDateTime } from "@/features/auth/formatDateTime";
-import { formatCredits, withFromMe } from "@/features/auth/account";
+import { formatCredits } from "@/features/auth/account";
+import { withFromMePath } from "@/features/layout";
 
 interface UserRecord {
   user_name?: string;
@@ -56,7 +57,7 @@ export default function MePage() {
     setDialogOpen(false);
     if (target !== null) {
       setTarget(null);
-      navigate(withFromMe(target));
+      navigate(withFromMePath(target));
     }
   }, [isAuthenticated, target, navigate]);
 
@@ -88,7 +89,7 @@ export default function MePage() {
   const rewardMinutes = Math.floor((reward.data?.total_reward_time ?? 0) / 60);
 
   return (
-    <div className="mx-auto flex max-w-3xl flex-col gap-4 p-4 pb-24 md:pb-4" data-testid="me-page">
+    <div className="mx-auto flex max-w-3xl flex-col gap-4 p-4" data-testid="me-page">
       <Card className="flex items-center gap-4 p-4" {...signInTrigger} data-testid="me-header">
         <UserRound className="h-12 w-12 rounded-full bg-muted p-2" aria-hidden="true" />
         <div className="flex flex-col gap-1">
@@ -101,7 +102,7 @@ export default function MePage() {
                 {info?.is_member ? t("user.premiumMember") : t("user.regularMember")}
               </Badge>
               {tier && (
-                <Link to={withFromMe("/my-entitlements")} aria-label={`查看我的权益 ${tier}`}>
+                <Link to={withFromMePath("/my-entitlements")} aria-label={`查看我的权益 ${tier}`}>
                   <Badge variant="outline">{tier}</Badge>
                 </Link>
               )}
@@ -147,7 +148,7 @@ export default function MePage() {
           ).map(([path, key]) =>
             isAuthenticated ? (
               <Button key={path} asChild variant={path === "/share" ? "default" : "outline"}>
-                <Link to={withFromMe(path)}>{t(key)}</Link>
+                <Link to={withFromMePath(path)}>{t(key)}</Link>
               </Button>
             ) : (
               <Button key={path} variant={path === "/share" ? "default" : "outline"} onClick={() => askToSignIn(path)}>
@@ -178,7 +179,7 @@ export default function MePage() {
             );
             const className = "flex w-full items-center gap-3 rounded-md p-2 hover:bg-accent";
             return isAuthenticated ? (
-              <Link key={path} to={withFromMe(path)} className={className}>
+              <Link key={path} to={withFromMePath(path)} className={className}>
                 {body}
               </Link>
             ) : (
