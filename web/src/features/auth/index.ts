@@ -1,5 +1,6 @@
 export { AuthProvider, useAuth, isSignedIn, type AuthContextValue } from "./AuthProvider";
 export { AuthSessionWatcher } from "./AuthSessionWatcher";
+export { AccountPage } from "./AccountPage";
 export { SignInDialog, type SignInDialogProps } from "./SignInDialog";
 export { SignInForm } from "./SignInForm";
 export { SignInPromptCard, SignInRequiredState } from "./SignInPromptCard";
@@ -7,7 +8,13 @@ export { useLogout, logout, SIGN_OUT_FAILED } from "./useLogout";
 export { ContactSupportDialog } from "./ContactSupportDialog";
 export { formatDateTime } from "./formatDateTime";
 export { formatCredits } from "./account";
-export { completeGoogleWebSignIn, saveGoogleWebSignIn, clearGoogleWebSignIn, hasGoogleReturn } from "./googleWeb";
+export {
+  completeGoogleWebSignIn,
+  saveGoogleWebSignIn,
+  clearGoogleWebSignIn,
+  hasGoogleReturn,
+  GOOGLE_TRANSACTION_PARAM,
+} from "./googleWeb";
 export { postAuth } from "./postAuth";
 export { SignInVerification } from "./SignInVerification";
 export { loadTurnstileScript } from "./turnstileScript";

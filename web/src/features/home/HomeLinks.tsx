@@ -2,7 +2,7 @@ import type { AnchorHTMLAttributes, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { toast } from "sonner";
 import { isDesktopShell } from "@/features/layout";
-import { openUrl } from "@/platform/host";
+import { openUrl } from "@/platform/app";
 
 export interface OutsideLinkProps extends Omit<AnchorHTMLAttributes<HTMLAnchorElement>, "href" | "target" | "rel"> {
   href: string;

@@ -6,7 +6,7 @@ import { useEffect, useState, useSyncExternalStore, type ReactNode } from "react
 import { createPortal } from "react-dom";
 import { useTranslation } from "react-i18next";
 import { Copy, Minus, Square, X } from "lucide-react";
-import { invoke, isMaximized, onResized } from "@/platform/host";
+import { closeWindow, isMaximized, minimizeWindow, onResized, toggleMaximizeWindow } from "@/platform/window";
 import { mergeClassNames } from "@/lib/utils";
 import { isWindowsDesktopShell } from "./environment";
 
@@ -39,8 +39,8 @@ export function TitleBarSlot() {
   return <div ref={setSlot} className="windows-titlebar-slot h-12 w-[138px] shrink-0" data-shell-no-drag />;
 }
 
-function runWindowAction(action: string, command: string) {
-  invoke<null>(command).catch((error: unknown) => console.error(`Unable to ${action} Windows window:`, error));
+function runWindowAction(action: string, call: () => Promise<unknown>) {
+  call().catch((error: unknown) => console.error(`Unable to ${action} Windows window:`, error));
 }
 
 function WindowButtons({ className }: { className?: string }) {
@@ -69,19 +69,16 @@ function WindowButtons({ className }: { className?: string }) {
   const button = "flex h-full w-[46px] items-center justify-center text-foreground/80 transition-colors hover:bg-accent";
   return (
     <div className={mergeClassNames("flex h-full", className)} data-shell-no-drag>
-      <button type="button" className={button} aria-label={t("window.titlebarMinimize")} onClick={() => runWindowAction("minimize", "plugin:window|minimize")}>
+      <button type="button" className={button} aria-label={t("window.titlebarMinimize")} onClick={() => runWindowAction("minimize", minimizeWindow)}>
         <Minus className="h-4 w-4" aria-hidden="true" />
       </button>
       <button
         type="button"
         className={button}
         aria-label={t(maximized ? "window.titlebarRestore" : "window.titlebarMaximize")}
-        onClick={() => {
-          invoke<null>("plugin:window|internal_toggle_maximize")
-            .then(() => isMaximized())
-            .then(setMaximized)
-            .catch((error: unknown) => console.error("Unable to maximize Windows window:", error));
-        }}
+        onClick={() =>
+          runWindowAction("maximize", () => toggleMaximizeWindow().then(isMaximized).then(setMaximized))
+        }
       >
         {maximized ? <Copy className="h-3.5 w-3.5" aria-hidden="true" /> : <Square className="h-3.5 w-3.5" aria-hidden="true" />}
       </button>
@@ -89,7 +86,7 @@ function WindowButtons({ className }: { className?: string }) {
         type="button"
         className={mergeClassNames(button, "hover:bg-red-600 hover:text-white")}
         aria-label={t("window.titlebarClose")}
-        onClick={() => runWindowAction("close", "plugin:window|close")}
+        onClick={() => runWindowAction("close", closeWindow)}
       >
         <X className="h-4 w-4" aria-hidden="true" />
       </button>

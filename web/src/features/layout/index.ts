@@ -56,6 +56,6 @@ export {
   type RouteTitle,
   type Crumb,
 } from "./routes";
-export { hasFromMeFlag, withFromMeSearch, withFromMePath, keepFromMe, keepFromMeLocation } from "./fromMe";
+export { hasFromMeFlag, withFromMeSearch, withFromMePath, keepFromMe, keepFromMeLocation } from "@/router";
 export { readSidebarGroups, writeSidebarGroups, SIDEBAR_GROUPS_KEY, type SidebarGroups } from "./sidebarGroups";
 export { useStartDialogs, START_INTERVIEW_MODAL, START_WRITTEN_TEST_MODAL, type StartDialogs } from "./startDialogs";

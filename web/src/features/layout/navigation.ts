@@ -22,7 +22,7 @@ import {
   Wallet,
   type LucideIcon,
 } from "lucide-react";
-import { hasFromMeFlag } from "./fromMe";
+import { hasFromMeFlag } from "@/router";
 import { isWrittenTestSession } from "./routes";
 
 export type SidebarGroupKey = "interviewAssistant" | "dataManagement" | "accountServices";

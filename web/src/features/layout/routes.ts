@@ -3,7 +3,7 @@
  * where the phone top bar's back button leads. Plain functions of the path and query.
  */
 import { isDesktopShell } from "./environment";
-import { hasFromMeFlag, keepFromMe, withFromMeSearch } from "./fromMe";
+import { hasFromMeFlag, keepFromMe, withFromMeSearch } from "@/router";
 
 export const TAB_ROUTES: ReadonlySet<string> = new Set(["/home", "/copilot", "/charge", "/me"]);
 

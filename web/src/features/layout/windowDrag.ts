@@ -3,7 +3,7 @@
  * anything marked `data-shell-no-drag` keep their own clicks.
  */
 import type { MouseEvent as ReactMouseEvent } from "react";
-import { invoke, startDragging } from "@/platform/host";
+import { startDragging, toggleMaximizeWindow } from "@/platform/window";
 import { isWindowsDesktopShell, usesMacDesktopPaths } from "./environment";
 
 type DragEvent = Pick<ReactMouseEvent, "button" | "defaultPrevented" | "target" | "detail" | "preventDefault">;
@@ -48,7 +48,6 @@ export function startMacWindowDrag(event: DragEvent): void {
 export function startWindowsTitleBarDrag(event: DragEvent): void {
   if (!isWindowsDesktopShell() || !isWindowsDragStart(event)) return;
   event.preventDefault();
-  const action =
-    event.detail === 2 ? invoke<null>("plugin:window|internal_toggle_maximize") : startDragging();
+  const action = event.detail === 2 ? toggleMaximizeWindow() : startDragging();
   action.catch((error: unknown) => console.error("Unable to drag Windows sidebar header:", error));
 }
