@@ -1,9 +1,19 @@
 /**
- * The window commands the settings and the global shortcut handlers need, as
- * one small interface: the rules are written against it and tested with the
- * fake host, and this file is the only place that knows the command names.
+ * The window calls the settings and the global shortcut handlers need, as one
+ * small interface: the rules are written against it and tested with fakes.
  */
-import { detectPlatform, getAppVersion, invoke, isDesktopShell } from "@/platform/host";
+import { getAppVersion } from "@/platform/app";
+import { detectPlatform, isDesktopShell } from "@/platform/host";
+import { isMainWindowShortcutReady } from "@/platform/shortcuts";
+import {
+  getWindowIsAlwaysOnTop,
+  moveWindowBy,
+  setDockIconVisible,
+  setTrayVisible,
+  setWindowAlwaysOnTop,
+  setWindowIgnoreCursorEvents,
+  setWindowSkipTaskbar,
+} from "@/platform/window";
 
 export interface WindowHost {
   isAlwaysOnTop(): Promise<boolean>;
@@ -19,27 +29,15 @@ export interface WindowHost {
 }
 
 export const hostWindow: WindowHost = {
-  isAlwaysOnTop: async () => (await invoke<boolean>("get_window_is_always_on_top")) === true,
-  setAlwaysOnTop: async (enabled) => {
-    await invoke("set_window_always_on_top", { enabled });
-  },
-  isRecoveryShortcutReady: async () => (await invoke<boolean>("is_main_window_shortcut_ready")) === true,
-  setSkipTaskbar: async (enabled) => {
-    await invoke("set_window_skip_taskbar", { enabled });
-  },
-  setTrayVisible: async (visible) => {
-    await invoke("set_tray_visible", { visible });
-  },
-  setDockIconVisible: async (visible) => {
-    await invoke("set_dock_icon_visible", { visible });
-  },
-  setIgnoreCursorEvents: async (enabled) => {
-    await invoke("set_window_ignore_cursor_events", { enabled });
-  },
-  moveBy: async (dx, dy) => {
-    await invoke("move_window_by", { dx, dy });
-  },
-  appVersion: () => getAppVersion(),
+  isAlwaysOnTop: async () => (await getWindowIsAlwaysOnTop()) === true,
+  setAlwaysOnTop: setWindowAlwaysOnTop,
+  isRecoveryShortcutReady: async () => (await isMainWindowShortcutReady()) === true,
+  setSkipTaskbar: setWindowSkipTaskbar,
+  setTrayVisible,
+  setDockIconVisible,
+  setIgnoreCursorEvents: setWindowIgnoreCursorEvents,
+  moveBy: moveWindowBy,
+  appVersion: getAppVersion,
 };
 
 /**
