@@ -5,7 +5,8 @@ import { BookOpen, Camera, FileText, Library, Mic, MessagesSquare, UserRound, ty
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
-import { buildQueryKey, useApiQuery, useUserInfo, useUserRewardInfo } from "@/api";
+import { useUserInfo, useUserRewardInfo } from "@/api";
+import { useMemberGrowth } from "@/features/pricing";
 import { withFromMePath } from "@/router";
 import { formatCredits } from "./account";
 import { useAuth } from "./AuthProvider";
@@ -22,9 +23,6 @@ interface UserRecord {
 interface RewardRecord {
   invite_count?: number;
   total_reward_time?: number;
-}
-interface MemberGrowth {
-  current_tier?: { full_name?: string } | null;
 }
 
 const ENTRIES: { path: string; key: string; icon: LucideIcon; color: string }[] = [
@@ -47,11 +45,7 @@ export function AccountPage() {
 
   const user = useUserInfo<UserRecord>({ query: { enabled: isAuthenticated } });
   const reward = useUserRewardInfo<RewardRecord>({ query: { enabled: isAuthenticated } });
-  const growth = useApiQuery<MemberGrowth>(
-    buildQueryKey({ url: "/user/member_growth" }),
-    { method: "GET", url: "/user/member_growth" },
-    { query: { enabled: isAuthenticated, retry: false } },
-  );
+  const growth = useMemberGrowth({ enabled: isAuthenticated });
 
   useEffect(() => {
     if (!isAuthenticated) return;

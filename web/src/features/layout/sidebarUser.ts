@@ -1,20 +1,10 @@
 /** The parts of `/user/info` and `/user/member_growth` the sidebar reads, and how it shows them. */
-import { buildQueryKey, useApiQuery, type UserInfo } from "@/api";
+import type { UserInfo } from "@/api";
+import { MEMBER_GROWTH_PASSIVE_OPTIONS, useMemberGrowth, type GrowthTier } from "@/features/pricing";
 
-export interface SidebarUser extends UserInfo {
-  coupon_available_count?: unknown;
-}
+export type SidebarUser = UserInfo;
 
-export interface MemberTier {
-  code?: string;
-  name?: string;
-  full_name?: string;
-  level?: number;
-}
-
-interface MemberGrowthReply {
-  current_tier?: MemberTier | null;
-}
+export type MemberTier = Partial<GrowthTier>;
 
 /** The coupon count worth a badge, or null. */
 export function couponBadgeCount(user: SidebarUser | null | undefined): number | null {
@@ -22,13 +12,9 @@ export function couponBadgeCount(user: SidebarUser | null | undefined): number |
   return typeof count === "number" && Number.isFinite(count) && count > 0 ? Math.floor(count) : null;
 }
 
-// GET /user/member_growth: the sidebar's tier link. Cached for five minutes, never retried.
+/** The tier link of the signed-in sidebar; a failed or empty answer just leaves the link out. */
 export function useSidebarMemberTier(enabled: boolean): MemberTier | null {
-  const growth = useApiQuery<MemberGrowthReply>(
-    buildQueryKey({ url: "/user/member_growth" }),
-    { method: "GET", url: "/user/member_growth" },
-    { query: { enabled, retry: false, staleTime: 5 * 60_000 } },
-  );
+  const growth = useMemberGrowth({ enabled, ...MEMBER_GROWTH_PASSIVE_OPTIONS });
   const tier = growth.data?.current_tier;
   return tier && (tier.code || tier.name) ? tier : null;
 }
