@@ -1,9 +1,11 @@
+import { useId } from "react";
 import { mergeClassNames } from "@/lib/utils";
 
 const NAME = "Brevanto";
 
 function Mark({ idSuffix }: { idSuffix: string }) {
-  const gradient = `brevanto-mark-${idSuffix}`;
+  // Unique per drawing: the same id twice would borrow the gradient of a hidden copy.
+  const gradient = `brevanto-mark-${useId().replace(/:/g, "")}-${idSuffix}`;
   return (
     <>
       <defs>
