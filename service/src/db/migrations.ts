@@ -168,4 +168,14 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 4,
+    name: "member standing",
+    up(db) {
+      db.exec(`
+        ALTER TABLE users ADD COLUMN cumulative_amount_cents INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE users ADD COLUMN coupon_available_count INTEGER NOT NULL DEFAULT 0;
+      `);
+    },
+  },
 ];

@@ -3,6 +3,7 @@ import { asrModule } from "./asr.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { loginModule } from "./login.js";
+import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { questionModule } from "./question.js";
 import { resumeModule } from "./resume.js";
 import { testControlModule } from "./testControl.js";
@@ -12,6 +13,7 @@ import { userModule } from "./user.js";
 /** Every endpoint family of the service; a new family adds its module here. */
 export const defaultModules: ServiceModule[] = [
   userModule,
+  memberGrowthModule,
   loginModule,
   authModule,
   copilotModule,
@@ -20,4 +22,5 @@ export const defaultModules: ServiceModule[] = [
   resumeModule,
   asrModule,
   testControlModule,
+  memberGrowthTestControlModule,
 ];

@@ -1,0 +1,145 @@
+/**
+ * A bare session list for browser tests and the render benchmark: typed questions are answered
+ * through the real stream, patch queue, cards and scroll anchor, with nothing else of the session
+ * page around them.
+ */
+import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
+import { nanoid } from "nanoid";
+import { Button } from "@/components/ui/button";
+import { Input } from "@/components/ui/input";
+import {
+  BackToLatestButton,
+  MarkdownContent,
+  QaMessageCard,
+  createStreamMessageHandler,
+  useScrollAnchor,
+  useStreamPatchQueue,
+  useUnreadAnswerCount,
+  type SessionMessage,
+} from "@/features/answers";
+
+declare global {
+  interface Window {
+    __answersDemo?: {
+      /** Puts messages at the top of the list, newest first. */
+      add(messages: Partial<SessionMessage>[]): void;
+    };
+    /** Sets the text of the benchmark view. */
+    __answersBench?(content: string, streaming: boolean): void;
+  }
+}
+
+function BenchView() {
+  const [state, setState] = useState({ content: "", streaming: false });
+  useEffect(() => {
+    window.__answersBench = (content, streaming) => setState({ content, streaming });
+    return () => {
+      delete window.__answersBench;
+    };
+  }, []);
+  return (
+    <div data-testid="bench-view" className="w-[640px]">
+      <MarkdownContent content={state.content} streaming={state.streaming} fitWidth />
+    </div>
+  );
+}
+
+export default function AnswersDemo() {
+  const params = new URLSearchParams(window.location.search);
+  const recordId = Number(params.get("record") ?? 0);
+  const [messages, setMessages] = useState<SessionMessage[]>([]);
+  const [sessionEnded, setSessionEnded] = useState(false);
+  const [draft, setDraft] = useState("");
+  const [container, setContainer] = useState<HTMLDivElement | null>(null);
+  const cardElements = useRef(new Map<string, HTMLDivElement>());
+  const { queueStreamPatch } = useStreamPatchQueue(setMessages);
+  const onAnswer = useMemo(() => createStreamMessageHandler(queueStreamPatch), [queueStreamPatch]);
+  const onAnswerEnd = useCallback((id: string) => queueStreamPatch(id, { isAnswerEnd: true }, true), [queueStreamPatch]);
+  const onRoleChange = useCallback(
+    (id: string, role: number) => setMessages((list) => list.map((m) => (m.messageId === id ? { ...m, role } : m))),
+    [],
+  );
+
+  const itemIds = useMemo(() => messages.map((m) => m.messageId), [messages]);
+  const getItemElement = useCallback((id: string) => cardElements.current.get(id), []);
+  const anchor = useScrollAnchor({ container, getItemElement, itemIds });
+  const { unread, reset } = useUnreadAnswerCount({
+    messageCount: messages.length,
+    sessionFinished: sessionEnded,
+    isFollowingRef: anchor.isFollowingRef,
+    subscribeFollowing: anchor.subscribeFollowing,
+  });
+
+  useEffect(() => {
+    window.__answersDemo = {
+      add: (items) =>
+        setMessages((list) => [
+          ...items.map((item) => ({
+            messageId: nanoid(),
+            question: "",
+            created_at: Math.floor(Date.now() / 1000),
+            ...item,
+          })),
+          ...list,
+        ]),
+    };
+    return () => {
+      delete window.__answersDemo;
+    };
+  }, []);
+
+  const ask = (event: FormEvent) => {
+    event.preventDefault();
+    const question = draft.trim();
+    if (!question) return;
+    setDraft("");
+    window.__answersDemo?.add([{ question, isQuestionEnd: true, role: 1 }]);
+  };
+
+  const cardRef = (id: string) => (element: HTMLDivElement | null) => {
+    if (element) cardElements.current.set(id, element);
+    else cardElements.current.delete(id);
+  };
+
+  return (
+    <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="answers-demo">
+      <form onSubmit={ask} className="flex gap-2">
+        <Input value={draft} onChange={(e) => setDraft(e.target.value)} placeholder="Question" data-testid="ask-input" />
+        <Button type="submit" data-testid="ask-button">
+          Ask
+        </Button>
+        <Button type="button" variant="outline" onClick={() => setSessionEnded(true)} data-testid="end-session">
+          End
+        </Button>
+      </form>
+      <div className="relative min-h-0 flex-1">
+        <div ref={setContainer} className="h-full space-y-3 overflow-y-auto" data-testid="message-list">
+          {messages.map((message) => (
+            <QaMessageCard
+              key={message.messageId}
+              ref={cardRef(message.messageId)}
+              {...message}
+              recordId={recordId}
+              mediaSource={1}
+              copilotMode={1}
+              sessionEnded={sessionEnded}
+              onAnswer={onAnswer}
+              onAnswerEnd={onAnswerEnd}
+              onRoleChange={onRoleChange}
+            />
+          ))}
+        </div>
+        <div className="pointer-events-none absolute inset-x-0 bottom-3 flex justify-center">
+          <BackToLatestButton
+            className="pointer-events-auto"
+            count={unread}
+            container={container}
+            suspend={anchor.suspend}
+            onReset={reset}
+          />
+        </div>
+      </div>
+      {params.has("bench") && <BenchView />}
+    </div>
+  );
+}
