@@ -87,7 +87,7 @@ describe("settings and window shortcuts in the desktop host", () => {
     home?.cleanup();
   });
 
-  test("opacity: the slider makes the window see-through on screen, and back", async () => {
+  test("opacity: the slider makes the window see-through on screen, and back", async (t) => {
     await openSettings();
     await closeSettings();
     await xdotool("windowactivate", "--sync", id);
@@ -104,6 +104,8 @@ describe("settings and window shortcuts in the desktop host", () => {
     await closeSettings();
     await sleep(300);
     const half = await screenLuma(patch, `${SHOTS}-opacity-50.png`);
+    await screenLuma(g, `${SHOTS}-opacity-50-window.png`);
+    t.diagnostic(`background luma on screen: ${opaque.toFixed(1)} opaque, ${half.toFixed(1)} at 50 %`);
     // The light background at half opacity over the black root shows as roughly half as bright.
     assert.ok(opaque > 200, `opaque background is light: ${opaque}`);
     assert.ok(half < opaque * 0.65 && half > opaque * 0.35, `half opacity on screen: ${half} against ${opaque}`);
@@ -159,6 +161,15 @@ describe("settings and window shortcuts in the desktop host", () => {
     await sleep(200);
     await xdotool("key", "--clearmodifiers", "ctrl+3"); // and back up
     await waitFor(async () => (await geometry(id)).Y === before_.Y, { message: "window moved back" });
+  });
+
+  test("the opacity shortcuts step the window's opacity", async () => {
+    const stored = () => s.execute("return localStorage.getItem('app_opacity_percent_v2')");
+    await xdotool("key", "--clearmodifiers", "ctrl+8");
+    await waitFor(async () => (await stored()) === "90", { message: "one step more transparent" });
+    await sleep(200);
+    await xdotool("key", "--clearmodifiers", "ctrl+7");
+    await waitFor(async () => (await stored()) === "100", { message: "back to opaque" });
   });
 
   test("the recovery shortcut brings back a closed window", async () => {
