@@ -188,6 +188,15 @@ describe("settings and window shortcuts in the desktop host", () => {
     assert.equal(await s.execute("return localStorage.getItem('brevanto_ui_language')"), "zh");
     assert.equal(await s.execute("return document.querySelector('[role=dialog] h2').textContent"), "设置");
     writeFileSync(`${SHOTS}-zh.png`, await s.screenshot());
+    // The foot of the dialog: the shortcuts the layout registered read as ready, then the version.
+    const status = (action) => s.execute(`return document.querySelector('[data-action=${action}] [data-status]')?.dataset.status ?? null`);
+    assert.equal(await status("moveUp"), "shortcuts.status.available");
+    assert.equal(await status("toggleMainWindow"), "shortcuts.status.available");
+    assert.equal(await status("screenshot"), "shortcuts.status.interviewPageOnly");
+    assert.match(await s.execute("return document.querySelector('[data-testid=settings-body]').innerText"), /当前版本 v1\.2\.9/);
+    await s.execute("document.querySelector('[data-testid=settings-body]').lastElementChild.scrollIntoView()");
+    await sleep(200);
+    writeFileSync(`${SHOTS}-zh-foot.png`, await s.screenshot());
     const g = await geometry(id);
     await screenLuma(g, `${SHOTS}-zh-screen.png`);
 
