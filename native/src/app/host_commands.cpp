@@ -1,14 +1,15 @@
-#include "commands.hpp"
+#include "app/host_commands.hpp"
 
+#include "app/window_controls.hpp"
+#include "app/window_shortcut.hpp"
+#include "app/x11_content_protection.hpp"
 #include "audio/audio.hpp"
-#include "auth_store/auth_store.hpp"
 #include "audio/types.hpp"
-#include "screenshot/screenshot.hpp"
+#include "auth_store/auth_store.hpp"
 #include "core/preflight.hpp"
+#include "screenshot/screenshot.hpp"
 #include "shell/app.hpp"
-#include "window_controls.hpp"
-#include "window_privacy.hpp"
-#include "window_shortcut.hpp"
+#include "status_icon/status_icon.hpp"
 
 namespace brevanto::app_lib {
 bool dispatch_command(shell::TaskPool& tasks, core::CommandHandlers& handlers, shell::Invocation& call) {
@@ -69,9 +70,6 @@ core::JsonResult HostCommands::configure_main_window_shortcut(const std::optiona
 }
 core::JsonResult HostCommands::get_windows_preflight_status() { return core::windows_preflight_status(); }
 
-// There is no tray: the taskbar switch of the page calls this, and it changes nothing.
-core::JsonResult HostCommands::set_tray_visible(bool) { return nullptr; }
-
 namespace {
 
 // Module results answer as JSON: nothing on success becomes null.
@@ -81,6 +79,9 @@ core::JsonResult answer(const core::VoidResult& result) {
 }
 
 }  // namespace
+
+// The page's taskbar switch calls this together with the taskbar hints.
+core::JsonResult HostCommands::set_tray_visible(bool visible) { return answer(status_icon::set_tray_visible(visible)); }
 
 core::JsonResult HostCommands::start_audio_capture(const std::string& source, std::optional<bool> include_self_audio,
                                                    const std::optional<std::string>& device_id,

@@ -1,4 +1,4 @@
-#include "core/window_privacy.hpp"
+#include "core/content_protection.hpp"
 
 #include "core/log.hpp"
 

@@ -1,6 +1,7 @@
 #pragma once
 // What protection against screen capture is wanted for the main window, what was last announced,
-// and how a change is applied and announced (once per change).
+// and how a change is applied and announced (once per change). Portable: the window side is a
+// ProtectionTarget (app/x11_content_protection.cpp in the host, a fake in tests).
 #include <mutex>
 #include <optional>
 #include <string>

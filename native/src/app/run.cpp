@@ -1,4 +1,4 @@
-#include "lib.hpp"
+#include "app/run.hpp"
 
 #include <pthread.h>
 
@@ -7,17 +7,18 @@
 #include <exception>
 #include <memory>
 
+#include "app/command_list.hpp"
+#include "app/host_commands.hpp"
+#include "app/main_window.hpp"
+#include "app/plugins.hpp"
+#include "app/x11_content_protection.hpp"
+#include "core/content_protection.hpp"
 #include "core/log.hpp"
 #include "core/panic.hpp"
-#include "commands.hpp"
 #include "core/single_instance_message.hpp"
-#include "plugins.hpp"
+#include "core/toggle_shortcut.hpp"
 #include "shell/app.hpp"
 #include "shell/main_thread.hpp"
-#include "tray.hpp"
-#include "window_privacy.hpp"
-#include "core/toggle_shortcut.hpp"
-#include "core/window_privacy.hpp"
 
 namespace brevanto::app_lib {
 namespace {
@@ -75,9 +76,15 @@ void on_second_instance(shell::App& app, const std::vector<std::string>& args, c
   });
 }
 
+void register_plugins(shell::AppBuilder& builder) {
+  for (auto& plugin : host_plugins()) builder.plugin(std::move(plugin));
+  builder.command_authority(main_window_capability(host_command_list(builder.plugins())));
+}
+
 void setup_app(shell::App& app) {
   initialize_window_privacy(app);
   handle_window_close_requested(app);
+  install_status_icon(app);
 }
 
 int run(int argc, char** argv) {
@@ -88,7 +95,7 @@ int run(int argc, char** argv) {
   }
 
   shell::AppBuilder builder;
-  for (auto& plugin : host_plugins()) builder.plugin(std::move(plugin));
+  register_plugins(builder);
   auto handlers = std::make_shared<std::unique_ptr<HostCommands>>();
   builder.manage(std::make_shared<core::WindowPrivacyState>())
       .manage(std::make_shared<core::WindowShortcutState>())

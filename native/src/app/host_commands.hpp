@@ -1,5 +1,6 @@
 #pragma once
-// The host's command handlers and the dispatcher that hands page calls to them.
+// The host's command handlers and the dispatcher that hands page calls to them. A new command is a
+// row in core/commands.cpp, its virtual in core/commands.hpp and its handler here.
 #include "core/commands.hpp"
 #include "shell/invocation.hpp"
 #include "shell/task_pool.hpp"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "commands.hpp"
+#include "app/host_commands.hpp"
 
 namespace {
 using namespace brevanto;

@@ -5,7 +5,7 @@
 #include "core/preflight.hpp"
 #include "core/toggle_shortcut.hpp"
 #include "core/url_allow_list.hpp"
-#include "core/window_privacy.hpp"
+#include "core/content_protection.hpp"
 
 namespace {
 using namespace brevanto::core;

@@ -1,4 +1,4 @@
-#include "window_privacy.hpp"
+#include "app/x11_content_protection.hpp"
 
 #include "shell/app.hpp"
 
@@ -30,22 +30,6 @@ core::WindowContentProtectionStatus set_window_content_protected(shell::App& app
 
 core::WindowContentProtectionStatus get_window_content_protection_status(shell::App& app) {
   return core::get_content_protection_status(app.state<core::WindowPrivacyState>(), app.events(), "frontend_get");
-}
-
-WindowError restore_main_window(shell::App& app) {
-  shell::Window* window = app.get_window("main");
-  if (!window) return "Main window not found";
-  if (window->is_minimized()) window->unminimize();
-  window->show();
-  window->set_focus();
-  return std::nullopt;
-}
-
-WindowError hide_main_window_to_tray(shell::App& app) {
-  shell::Window* window = app.get_window("main");
-  if (!window) return "Main window not found";
-  window->hide();
-  return std::nullopt;
 }
 
 }  // namespace brevanto::app_lib

@@ -1,11 +1,11 @@
-#include "window_shortcut.hpp"
+#include "app/window_shortcut.hpp"
 
+#include "app/main_window.hpp"
 #include "core/log.hpp"
 #include "core/toggle_shortcut.hpp"
 #include "shell/app.hpp"
 #include "shell/hotkeys.hpp"
 #include "shell/main_thread.hpp"
-#include "window_privacy.hpp"
 
 namespace brevanto::app_lib {
 
