@@ -1,7 +1,8 @@
 /**
  * The start buttons of the sidebar and the home page. Signed out they ask for sign-in; signed
- * in they open the start dialogs' routes, whose files show the not-available notice until the
- * dialogs themselves exist. When they do, these bodies become the dialogs' own open hooks.
+ * in they open the start dialogs' modal routes, whose page files show the not-available notice
+ * until the dialogs themselves exist. This is the one place the buttons reach the dialogs: once
+ * `useStartInterviewModal` (and its written-test twin) exist, these bodies become their `open`.
  */
 import { useMemo } from "react";
 import { useAuth } from "@/features/auth";
