@@ -6,13 +6,10 @@ import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
 import { useUserInfo, useUserRewardInfo } from "@/api";
+import { SignInDialog, formatDateTime, useAuth, useLogout } from "@/features/auth";
 import { useMemberGrowth } from "@/features/pricing";
 import { withFromMePath } from "@/router";
 import { formatCredits } from "./account";
-import { useAuth } from "./AuthProvider";
-import { formatDateTime } from "./formatDateTime";
-import { SignInDialog } from "./SignInDialog";
-import { useLogout } from "./useLogout";
 
 interface UserRecord {
   user_name?: string;
