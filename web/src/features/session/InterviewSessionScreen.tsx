@@ -6,7 +6,7 @@ import { useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { QaMessageCard } from "@/features/answers/QaMessageCard";
+import { QaMessageCard } from "@/features/answers";
 import { useInterviewSession } from "./useInterviewSession";
 
 export interface InterviewSessionScreenProps {
