@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { Outlet, RouterProvider, createMemoryRouter, type NavigationType } from "react-router-dom";
 import { getDefaultStore } from "jotai";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
 import "@/i18n";
 import { defineModal } from "./modals";
@@ -37,12 +38,19 @@ function renderAt(routes: Parameters<typeof createMemoryRouter>[0], entries: str
   const router = createMemoryRouter(routes, { initialEntries: entries, initialIndex: entries.length - 1 });
   const actions: NavigationType[] = [];
   router.subscribe((state) => actions.push(state.historyAction));
-  render(<RouterProvider router={router} />);
+  // The app's layout reads the signed-in user, so its pages need a query client.
+  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={queryClient}>
+      <RouterProvider router={router} />
+    </QueryClientProvider>,
+  );
   return { router, actions };
 }
 
-// The first render compiles the lazily loaded page, which can be slow in a busy test run.
-const FIRST_LOAD = { timeout: 5000 };
+// The first render compiles the lazily loaded layout and page, which can be slow in a busy test run.
+const FIRST_LOAD = { timeout: 15_000 };
+const FIRST_LOAD_TEST_MS = 20_000;
 
 describe("the app's route table", () => {
   it.each(["/", "/en/interview", "/zh", "/no/such/page", "/language-test", "/mock-interview/test", "/websocket-test", "/spec"])(
@@ -54,6 +62,7 @@ describe("the app's route table", () => {
       expect(actions.length).toBeGreaterThan(0);
       expect(actions.every((action) => action === "REPLACE")).toBe(true);
     },
+    FIRST_LOAD_TEST_MS,
   );
 
   it("refuses an address that is both a page and a redirect", () => {
@@ -66,7 +75,7 @@ describe("the app's route table", () => {
     expect(await screen.findByTestId("home-page", undefined, FIRST_LOAD)).toBeInTheDocument();
     expect(router.state.location.pathname).toBe("/home");
     expect(actions).toEqual([]);
-  });
+  }, FIRST_LOAD_TEST_MS);
 });
 
 // A small page folder exercising ranking and modals with the same route builder.
