@@ -1,8 +1,7 @@
-import { useTranslation } from "react-i18next";
-import { NotAvailableYetDialog } from "@/features/layout";
+import { StartInterviewDialog } from "@/features/interviewStart";
 
-// The start-interview dialog takes this place; until then the route says so honestly.
-export default function StartInterviewModal() {
-  const { t } = useTranslation();
-  return <NotAvailableYetDialog title={t("buttons.startInterview")} />;
+export { useStartInterviewModal } from "@/features/interviewStart";
+
+export default function StartInterviewModalPage() {
+  return <StartInterviewDialog />;
 }

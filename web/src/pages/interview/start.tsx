@@ -1,2 +1,5 @@
-// Shows the not-available notice until this screen is part of the app.
-export { NotAvailableYet as default } from "@/features/layout";
+import { InterviewStartScreen } from "@/features/interviewStart";
+
+export default function InterviewStartPage() {
+  return <InterviewStartScreen />;
+}
