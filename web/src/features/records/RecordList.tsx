@@ -17,6 +17,7 @@ import { getPageCount } from "@/lib/pagination";
 import { useMediaQuery } from "@/lib/useMediaQuery";
 import { mergeClassNames } from "@/lib/utils";
 import { keepFromMeLocation, resolveTarget, useNavigate } from "@/router";
+import { openInThisWindow } from "./leaveWindow";
 import { RecordCards, RecordCardsSkeleton } from "./RecordCards";
 import { RecordListToolbar } from "./RecordListToolbar";
 import { RecordSyncDialog, type FetchSyncLink } from "./RecordSyncDialog";
@@ -118,7 +119,7 @@ export function RecordList({ mode, onCreate, fetchSyncLink }: RecordListProps) {
         }
         setOpeningSyncId(entry.id);
         fetchSyncLink(entry.id).then(
-          (link) => window.location.assign(link),
+          (link) => openInThisWindow(link),
           () => {
             toast.error(t("recordList.sync.failed"));
             setOpeningSyncId(null);
