@@ -9,10 +9,12 @@ import { guardDesktopOrigin } from "./app/originGuard";
 import { createQueryClient } from "./app/queryClient";
 import { startApp } from "./app/startApp";
 import { applyStoredTheme } from "./styles/theme";
+import { applyWindowsTitleBarClass } from "./features/layout";
 
 // An invitation link must be read before anything can change the address.
 captureReferralCode();
 applyStoredTheme();
+applyWindowsTitleBarClass();
 configureDates();
 // A remote page must never keep the window: leave before anything renders.
 if (!guardDesktopOrigin()) {

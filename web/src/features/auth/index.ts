@@ -1,13 +1,11 @@
 export { AuthProvider, useAuth, isSignedIn, type AuthContextValue } from "./AuthProvider";
 export { AuthSessionWatcher } from "./AuthSessionWatcher";
-export { AccountPage } from "./AccountPage";
 export { SignInDialog, type SignInDialogProps } from "./SignInDialog";
 export { SignInForm } from "./SignInForm";
 export { SignInPromptCard, SignInRequiredState } from "./SignInPromptCard";
 export { useLogout, logout, SIGN_OUT_FAILED } from "./useLogout";
 export { ContactSupportDialog } from "./ContactSupportDialog";
 export { formatDateTime } from "./formatDateTime";
-export { formatCredits } from "./account";
 export {
   completeGoogleWebSignIn,
   saveGoogleWebSignIn,
