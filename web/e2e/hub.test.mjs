@@ -2,8 +2,9 @@
 // new history entries at phone and desktop widths, guarded actions, and the desktop download links
 // when the clipboard is refused. Run after `npm run build:test`.
 import assert from "node:assert/strict";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
-import { startPreview } from "./lib/harness.mjs";
+import { startPreview, webDir } from "./lib/harness.mjs";
 import { startTestService } from "./lib/answersService.mjs";
 import { openApp, seededUser } from "./lib/appPage.mjs";
 
@@ -81,6 +82,26 @@ describe("copilot hub tabs", () => {
       await page.goto(preview.baseUrl + "/copilot?tab=written");
       await page.getByTestId("record-list-writtenTest").waitFor();
       await page.getByText("No assessments yet").waitFor();
+    } finally {
+      await app.close();
+    }
+  });
+});
+
+describe("copilot hub inside the desktop app", () => {
+  test("a 390 px window shows the cards with their long texts and no bottom tabs", async () => {
+    const app = await openApp(preview, service, {
+      width: 390,
+      height: 844,
+      path: "/copilot?tab=mock",
+      beforeLoad: [[{ path: join(webDir, "e2e/fixtures/fake-host.js") }]],
+    });
+    try {
+      const card = app.page.getByTestId("hub-card-mock-practice");
+      await card.waitFor();
+      assert.equal(await card.locator("li").count(), 2);
+      assert.match(await card.textContent(), /Pick a position and answer the AI interviewer out loud\./);
+      assert.equal(await app.page.getByTestId("mobile-bottom-tabs").isVisible(), false);
     } finally {
       await app.close();
     }
