@@ -144,4 +144,44 @@ describe("record list", () => {
       await app.close();
     }
   });
+
+  test("the plain list at /interview: credits from consume_time, cards open on Enter, deletes with interview texts", async () => {
+    const { token, user_id: userId } = await service.post("/__test/users", {});
+    const { record_id: recordId } = await service.post("/__test/records", {
+      user_id: userId,
+      status: 2,
+      company: "Initech",
+      position: "Chef",
+      duration: 0,
+      consume_time: 300,
+    });
+    const app = await openApp(preview, service, { token, path: "/copilot?tab=interview" });
+    const { page } = app;
+    try {
+      // The full list prefers `duration`, even when it is 0.
+      await waitForRows(page, 1);
+      assert.match(await rows(page).locator("td:nth-child(5)").textContent(), /^0 Second$/);
+
+      await page.goto(preview.baseUrl + "/interview");
+      const row = page.getByTestId("interview-record-row");
+      await row.waitFor();
+      assert.match(await row.textContent(), /5 points/);
+
+      await page.setViewportSize({ width: 390, height: 844 });
+      const card = page.getByTestId("interview-record-card");
+      await card.focus();
+      await page.keyboard.press("Enter");
+      await page.waitForURL((url) => url.pathname === `/interview/${recordId}`);
+      await page.goBack();
+
+      await page.getByTestId("interview-record-card").getByRole("button", { name: "Delete" }).click();
+      const dialog = page.getByRole("alertdialog");
+      assert.match(await dialog.textContent(), /Delete this interview\?/);
+      await dialog.getByRole("button", { name: "Delete" }).click();
+      await page.getByText("No interviews yet").waitFor();
+      assert.equal(new URL(page.url()).pathname, "/interview");
+    } finally {
+      await app.close();
+    }
+  });
 });
