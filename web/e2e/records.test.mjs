@@ -127,7 +127,7 @@ describe("record list", () => {
     }
   });
 
-  test("a running record is ended before it is deleted", async () => {
+  test("a running record can be deleted from the list, and the service no longer has it", async () => {
     const { token, recordIds } = await seededUser(service, 2, { statuses: [1] });
     const app = await openApp(preview, service, { token, path: "/copilot?tab=interview" });
     const { page } = app;
