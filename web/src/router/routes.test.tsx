@@ -137,7 +137,6 @@ function StartInterviewModal() {
     <div role="dialog">
       start {position || "(empty)"}
       <button onClick={() => close()}>close</button>
-      <button onClick={() => close({ keepSearch: true })}>close in place</button>
     </div>
   );
 }
@@ -192,7 +191,7 @@ describe("ranking and modal routes", () => {
     expect(await screen.findByRole("dialog")).toHaveTextContent("start QA");
     expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written" });
 
-    fireEvent.click(screen.getByText("close in place"));
+    fireEvent.click(screen.getByText("close"));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written", state: { modal: "" } });
   });
