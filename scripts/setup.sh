@@ -80,29 +80,30 @@ STATIC_BASE_URL="${BREVANTO_STATIC_BASE_URL:-$API_BASE_URL}"
 BUILD_TYPE="${BREVANTO_BUILD_TYPE:-RelWithDebInfo}"
 JOBS="${BREVANTO_BUILD_JOBS:-$(nproc)}"
 
-# The web build: its sources and settings (every VITE_ variable reaches the bundle), and what it
-# produced, so a dist folder changed or removed since is rebuilt too.
-web_inputs() {
-  {
-    echo "node $(node --version) api $API_BASE_URL static $STATIC_BASE_URL"
-    env | grep '^VITE_' | sort || true
-    tree_digest web node_modules dist dist-test e2e bench test-results playwright-report
-  } | sha256sum | cut -d' ' -f1
+# The web sources: everything under web/ that a build reads (tests included: the build type-checks them).
+WEB_SOURCES="$(tree_digest web node_modules dist dist-test e2e bench test-results playwright-report)"
+
+# build_web NAME OUT COMMAND...: runs the build command in web/ unless the sources, the settings (the
+# command itself and every VITE_ variable, all of which reach the bundle) and the output folder are
+# what they were after its last success; an output folder changed or removed since is rebuilt too.
+build_web() {
+  local name="$1" out="web/$2" stamp="web/node_modules/.brevanto-$1" inputs
+  shift 2
+  inputs="$({ echo "node $(node --version) $*"; env | grep '^VITE_' | sort || true; echo "$WEB_SOURCES"; } | sha256sum | cut -d' ' -f1)"
+  if [ -d "$out" ] && is_current "$stamp" "$inputs $(tree_digest "$out")"; then
+    log "$name is up to date"
+    return
+  fi
+  log "building $name"
+  rm -f "$stamp"
+  quietly "$name" env -C web "$@"
+  echo "$inputs $(tree_digest "$out")" >"$stamp"
 }
-web_stamp="web/node_modules/.brevanto-web-build"
-web_key="$(web_inputs) $( [ -d web/dist ] && tree_digest web/dist || echo none)"
-if is_current "$web_stamp" "$web_key"; then
-  log "web front end is up to date"
-else
-  log "building web (service: $API_BASE_URL)"
-  rm -f "$web_stamp"
-  quietly web-build env -C web VITE_API_BASE_URL="$API_BASE_URL" VITE_STATIC_BASE_URL="$STATIC_BASE_URL" npm run --silent build
-  # The browser tests and the benchmark serve the test build (development pages included) and point
-  # its fixed default service address at their own instance, so it keeps the default addresses.
-  log "building the web test build"
-  quietly web-test-build env -C web npx --no-install vite build --mode test --logLevel warn
-  echo "$(web_inputs) $(tree_digest web/dist)" >"$web_stamp"
-fi
+
+build_web web dist VITE_API_BASE_URL="$API_BASE_URL" VITE_STATIC_BASE_URL="$STATIC_BASE_URL" npm run --silent build
+# The browser tests and the benchmark serve the test build (development pages included) and point
+# its fixed default service address at their own instance, so it keeps the default addresses.
+build_web web-test dist-test npx --no-install vite build --mode test --logLevel warn
 
 # The native build: its sources, the embedded web files, the settings and the built programs.
 native_key() {

@@ -8,6 +8,7 @@ import { writeFileSync } from "node:fs";
 import { promisify } from "node:util";
 import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
 import { BINARY, privateHome, requestClose, visibleWindows, waitVisible, xdotool } from "./lib/desktop.mjs";
+import { oneItem, startWatcher } from "./lib/statusWatcher.mjs";
 
 const run = promisify(execFile);
 const SHOTS = "/tmp/brevanto-e2e-settings";
@@ -50,7 +51,7 @@ async function wmState(id) {
 }
 
 describe("settings and window shortcuts in the desktop host", () => {
-  let home, driver, s, id;
+  let home, driver, s, id, watcher;
 
   const find = async (css) => Object.values(await s.cmd("POST", "/element", { using: "css selector", value: css }))[0];
   const click = async (css) => s.cmd("POST", `/element/${await find(css)}/click`, {});
@@ -71,6 +72,7 @@ describe("settings and window shortcuts in the desktop host", () => {
   }
 
   before(async () => {
+    watcher = await startWatcher();
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
@@ -85,6 +87,7 @@ describe("settings and window shortcuts in the desktop host", () => {
   after(async () => {
     await driver?.stop();
     home?.cleanup();
+    await watcher?.stop();
   });
 
   test("opacity: the slider makes the window see-through on screen, and back", async (t) => {
@@ -127,8 +130,11 @@ describe("settings and window shortcuts in the desktop host", () => {
     await waitFor(async () => (await wmState(id)).includes("_NET_WM_STATE_ABOVE"), { message: "_NET_WM_STATE_ABOVE" });
     assert.equal(await checked(above), true);
 
+    // The status icon goes with the taskbar entry: both are ways back to a hidden window.
+    assert.equal((await oneItem(watcher, "status icon")).status, "Active");
     await click(taskbar);
     await waitFor(async () => (await wmState(id)).includes("_NET_WM_STATE_SKIP_TASKBAR"), { message: "_NET_WM_STATE_SKIP_TASKBAR" });
+    await waitFor(async () => (await oneItem(watcher, "status icon")).status === "Passive", { message: "status icon hidden" });
     assert.equal(await checked(taskbar), true);
     assert.equal(await s.execute("return localStorage.getItem('skipTaskbarEnabled')"), "true");
 
@@ -145,6 +151,7 @@ describe("settings and window shortcuts in the desktop host", () => {
       const state = await wmState(id);
       return !state.includes("_NET_WM_STATE_ABOVE") && !state.includes("_NET_WM_STATE_SKIP_TASKBAR");
     }, { message: "both states cleared" });
+    await waitFor(async () => (await oneItem(watcher, "status icon")).status === "Active", { message: "status icon back" });
     await closeSettings();
   });
 

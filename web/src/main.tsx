@@ -2,7 +2,7 @@
 // interface language and sets the page's lang attribute before anything renders.
 import "./i18n";
 import "./styles/globals.css";
-import { captureReferralCode } from "./features/referral";
+import { captureReferralCode } from "@/features/referral";
 import { captureAdChannel } from "./app/adChannel";
 import { configureDates } from "./app/dates";
 import { guardDesktopOrigin } from "./app/originGuard";

@@ -3,6 +3,7 @@ import { asrModule } from "./asr/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
+import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { answersModule } from "./answers/index.js";
 import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { readinessModule } from "./readiness.js";

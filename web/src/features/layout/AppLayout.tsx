@@ -102,7 +102,7 @@ function ShellFrame() {
 
   return (
     <AppErrorBoundary>
-      <div className="min-h-[var(--app-viewport-height)]" style={{ "--app-sidebar-offset": `${sidebarWidth}px` } as CSSProperties}>
+      <div className="min-h-[var(--app-viewport-height)]">
         <Sidebar
           user={user}
           collapsed={collapsed}
@@ -113,6 +113,7 @@ function ShellFrame() {
 
         <div
           className="flex min-h-[var(--app-viewport-height)] flex-col transition-[margin] duration-300 ease-in-out motion-reduce:transition-none md:ml-[var(--app-sidebar-offset)]"
+          style={{ "--app-sidebar-offset": `${sidebarWidth}px` } as CSSProperties}
           data-testid="app-main"
         >
           <AppHeader
