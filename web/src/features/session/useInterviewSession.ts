@@ -76,6 +76,8 @@ export interface InterviewSession {
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
+  /** Reloads the record detail and answers the fresh one. */
+  refetchDetail(): Promise<RecordDetail | undefined>;
   onAnswer(messageId: string, text: string): void;
   onAnswerEnd(messageId: string): void;
   onRoleChange(messageId: string, role: number): void;
@@ -323,6 +325,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
 
   const sendTypedQuestion = useCallback((text: string) => assembler.sendTypedQuestion(text), [assembler]);
 
+  const refetchQuery = detailQuery.refetch;
+  const refetchDetail = useCallback(() => refetchQuery().then((result) => result.data), [refetchQuery]);
+
   return {
     detail,
     messages,
@@ -338,6 +343,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     startSession,
     finishSession,
     sendTypedQuestion,
+    refetchDetail,
     onAnswer,
     onAnswerEnd,
     onRoleChange,
