@@ -185,8 +185,8 @@ export class TranslationStore {
       if (!isTranslationResult(value) || value.record_id !== this.recordId) continue;
       const result = toTranslationResult(value);
       const key = translationCacheKey(result.kind, result.language, result.source);
-      // A result streaming on this page is newer than what the record held when it was loaded.
-      if (this.running.has(key)) continue;
+      // A result streaming on this page, or relayed under later settings, is newer than the record's.
+      if (this.running.has(key) || (this.results.get(key)?.revision ?? -1) > (result.revision ?? 0)) continue;
       this.results.set(key, { ...result, complete: result.complete ?? true });
     }
   }
@@ -283,6 +283,7 @@ export class TranslationStore {
   }
 
   private async run(entry: Entry): Promise<void> {
+    let refusedAt: number | null = null;
     try {
       if (!this.stillWanted(entry)) return;
       if (codePointLength(entry.source) > translationLengthLimit(entry.kind)) {
@@ -290,14 +291,17 @@ export class TranslationStore {
         this.changed();
         return;
       }
-      await this.streamEntry(entry);
+      refusedAt = await this.streamEntry(entry);
     } finally {
       this.queued.delete(entry.key);
+      // Parked only once out of the queue, so newer settings can queue it again.
+      if (refusedAt !== null) this.park({ ...entry, revision: refusedAt });
       this.admitWaiting();
     }
   }
 
-  private async streamEntry(entry: Entry): Promise<void> {
+  /** Streams one entry; answers the request's revision when the service refused it for newer settings. */
+  private async streamEntry(entry: Entry): Promise<number | null> {
     const controller = new AbortController();
     this.running.set(entry.key, { controller, kind: entry.kind });
     const revision = revisionOf(this.settings);
@@ -309,15 +313,13 @@ export class TranslationStore {
         this.changed();
       });
     } catch (error) {
-      if (controller.signal.aborted) return;
-      if (isSettingsConflict(error) && this.refetch) {
-        this.park({ ...entry, revision });
-        return;
-      }
+      if (controller.signal.aborted) return null;
+      if (isSettingsConflict(error) && this.refetch) return revision;
       this.markFailed(entry.key);
     } finally {
       this.running.delete(entry.key);
     }
+    return null;
   }
 
   private markFailed(key: string): void {
