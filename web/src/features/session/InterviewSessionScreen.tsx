@@ -90,7 +90,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
         </form>
       )}
 
-      <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.refetchDetail}>
+      <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
         <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
           {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
           {session.messages.map((message) => (

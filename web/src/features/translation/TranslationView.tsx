@@ -104,7 +104,15 @@ export function TranslationView({ kind, source, complete, eligible = true, isMob
           result || failed ? (
             <div key={segment} data-translation-segment={isComplete(result) ? "complete" : failed ? "failed" : "streaming"}>
               {result && (
-                <MarkdownContent content={result.text} streaming={!isComplete(result) && !failed} fitWidth isMobile={isMobile} fontSizePx={fontSizePx} />
+                <MarkdownContent
+                  content={result.text}
+                  streaming={!isComplete(result) && !failed}
+                  fitWidth
+                  isMobile={isMobile}
+                  fontSizePx={fontSizePx}
+                  // A question's source is plain text: its translation starts on the same line.
+                  className={kind === "question" ? "[&>*:first-child]:mt-0" : undefined}
+                />
               )}
               {failed && <p className="text-xs text-destructive">{t("interview.translation.failed")}</p>}
             </div>
