@@ -8,8 +8,9 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { testDistDir, webDir } from "./lib/harness.mjs";
 
-// Texts only the development pages carry: the answers test page, its benchmark hook, the UI kit.
-const DEV_MARKERS = ["answers-demo", "__answersBench", "kit-ready"];
+// Texts only the development pages carry: the answers test page, its benchmark hook, the UI kit;
+// and the test build's stand-in address for the speech provider.
+const DEV_MARKERS = ["answers-demo", "__answersBench", "kit-ready", "/__test/elevenlabs"];
 
 let productionDir;
 
