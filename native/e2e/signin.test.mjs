@@ -32,9 +32,11 @@ const FILL = `
   setter.call(input, value);
   input.dispatchEvent(new Event("input", { bubbles: true }));
   return true;`;
+// A button of the open dialog first: the sidebar behind it has a "Sign in" button of its own.
 const CLICK_BUTTON = `
   const [text] = arguments;
-  const button = [...document.querySelectorAll("[role=dialog] button, button")].find((b) => b.textContent.trim() === text && !b.disabled);
+  const find = (selector) => [...document.querySelectorAll(selector)].find((b) => b.textContent.trim() === text && !b.disabled);
+  const button = find("[role=dialog] button") ?? find("button");
   if (!button) return false;
   button.click();
   return true;`;
