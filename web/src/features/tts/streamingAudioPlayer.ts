@@ -85,7 +85,8 @@ function applyRate(element: HTMLAudioElement, rate: number): void {
 }
 
 function reasonOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === "string" && message !== "" ? message : String(error);
 }
 
 interface Playback {

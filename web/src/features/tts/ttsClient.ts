@@ -61,6 +61,15 @@ function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
+// Checked by shape, not by class: frames may come from another realm (a worker, a test runtime).
+function isArrayBuffer(value: unknown): value is ArrayBuffer {
+  return Object.prototype.toString.call(value) === "[object ArrayBuffer]";
+}
+
+function isBlobLike(value: unknown): value is Blob {
+  return isRecord(value) && typeof value.arrayBuffer === "function" && typeof value.size === "number";
+}
+
 export class TTSWebSocketClient {
   private readonly url: string;
   private readonly config: TTSConfig;
@@ -261,7 +270,7 @@ export class TTSWebSocketClient {
   // ----- incoming
 
   private receive(data: unknown): void {
-    if (typeof Blob !== "undefined" && data instanceof Blob) {
+    if (isBlobLike(data)) {
       const read = data.arrayBuffer();
       this.enqueue(() => read.then((buffer) => this.onAudio(new Uint8Array(buffer))));
       return;
@@ -282,7 +291,7 @@ export class TTSWebSocketClient {
   }
 
   private handle(data: unknown): void {
-    if (data instanceof ArrayBuffer) return this.onAudio(new Uint8Array(data));
+    if (isArrayBuffer(data)) return this.onAudio(new Uint8Array(data));
     if (ArrayBuffer.isView(data)) return this.onAudio(new Uint8Array(data.buffer, data.byteOffset, data.byteLength));
     if (typeof data !== "string") return;
     let frame: unknown;
