@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import WebSocket from "ws";
 import { startService, type TestService } from "./helpers.js";
 import { ScriptedRecognizer, type RecognizedSentence } from "../src/modules/asr/index.js";
+import { applyHotwords } from "../src/modules/asr/hotwords.js";
 
 let svc: TestService;
 before(async () => {
@@ -455,5 +456,37 @@ describe("voice detection", () => {
     assert.equal(run([...speech, pcm(900)], { maxSentenceSilenceMs: 1000 }).filter((s) => s.sentence_end).length, 0);
     assert.equal(run([...speech, pcm(1000)], { maxSentenceSilenceMs: 1000 }).filter((s) => s.sentence_end).length, 1);
     assert.equal(run([...speech, pcm(300)], { maxSentenceSilenceMs: 300 }).filter((s) => s.sentence_end).length, 1);
+  });
+});
+
+describe("hot words in recognition", () => {
+  const cases: [string, string, string[], string][] = [
+    ["another case becomes the library's spelling", "we run kubernetes at acme", ["Kubernetes", "ACME"], "we run Kubernetes at ACME"],
+    ["whole words only", "the acmeville office", ["ACME"], "the acmeville office"],
+    ["blanks inside a phrase may differ", "we use spring   boot daily", ["Spring Boot"], "we use Spring Boot daily"],
+    ["the longer word wins over a word inside it", "spring boot and spring", ["Spring", "Spring Boot"], "Spring Boot and Spring"],
+    ["a Latin word between Han characters", "我用iphone开发", ["iPhone"], "我用iPhone开发"],
+    ["a mixed-script word matches inside Han text", "我在gitlab仓库提交", ["GitLab仓库"], "我在GitLab仓库提交"],
+    ["punctuation in a word is literal", "c++ and c", ["C++"], "C++ and c"],
+    ["no words, no change", "kubernetes", [], "kubernetes"],
+  ];
+  for (const [label, line, words, expected] of cases) {
+    test(label, () => assert.equal(applyHotwords(line, words), expected));
+  }
+
+  test("the record's library reaches the scripted transcript", async () => {
+    const user = await svc.user();
+    const group = await svc.post("/__test/hotword_groups", null, { user_id: user.id, words: ["Kubernetes", { word: "ACME", pinned: true }] });
+    const created = await svc.post("/copilot/create", user.token, { company: "Acme", position: "SRE", interview_type: 1, hotword_group_id: group.body.id });
+    const recordId = created.body.record_id;
+    await svc.post("/__test/asr/transcript", null, { record_id: recordId, sentences: ["how do you run kubernetes at acme"] });
+    const client = await connect(user.token, { record_id: String(recordId) });
+    client.send(runTask());
+    await client.next("task-started");
+    for (const chunk of chunks(Buffer.concat([pcm(1200, 8000), pcm(1200)]))) client.ws.send(chunk);
+    const deadline = Date.now() + 3000;
+    while (!sentences(client).some((s) => s.sentence_end) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+    assert.equal(sentences(client).find((s) => s.sentence_end)?.text, "how do you run Kubernetes at ACME");
+    client.ws.close();
   });
 });

@@ -3,6 +3,8 @@ import type { ServiceModule } from "../../services.js";
 import { ScriptedRecognizer, type RecognizedSentence } from "./recognizer.js";
 import { DirectSpeech, type DirectHandover } from "./direct.js";
 import { registerFakeElevenLabs } from "./fakeElevenLabs.js";
+import { applyHotwords } from "./hotwords.js";
+import { hotwordsForRecord } from "../../domain/hotwords.js";
 
 /** What the next run-task meets, for tests of the client's failure handling. */
 export type AsrFailureMode = "task-failed" | "close" | "no-task-started";
@@ -119,8 +121,12 @@ export const asrModule: ServiceModule = {
             send(session.ws, { ...event("direct-speech", taskId), direct: grant });
             return;
           }
+          // The record's hot-word library, read once per task: a library edited mid-interview applies from the next task.
+          const recordId = Number(session.recordId);
+          const hotwords = Number.isSafeInteger(recordId) && recordId > 0 ? hotwordsForRecord(services.db, session.userId, recordId) : [];
+          const lines = scriptFor(session.recordId, languageCode);
           session.recognizer = new ScriptedRecognizer(
-            scriptFor(session.recordId, languageCode),
+            () => lines().map((line) => applyHotwords(line, hotwords)),
             (sentence) => send(session.ws, resultFrame(session.taskId, sentence)),
             { maxSentenceSilenceMs: Number.isFinite(silence) ? Math.min(Math.max(silence, 200), 6000) : 1000 },
           );
