@@ -58,6 +58,7 @@ function qaResult(rows: string[][]): ParsedImport {
   const warnings: string[] = [];
   let body = rows.filter((row) => row.some((cell) => cell !== ""));
   if (body.length > 0 && HEADER.test(body[0]![0] ?? "")) body = body.slice(1);
+  if (body.length === 0) throw new ImportRefusal("No rows were found in the file");
   if (body.length > IMPORT_LIMITS.previewRows) {
     warnings.push(`Only the first ${IMPORT_LIMITS.previewRows} of ${body.length} rows are shown`);
     body = body.slice(0, IMPORT_LIMITS.previewRows);
@@ -84,7 +85,7 @@ async function xlsxRows(buffer: Buffer): Promise<string[][]> {
     throw new ImportRefusal("The workbook could not be read");
   }
   const sheet = workbook.worksheets[0];
-  if (!sheet) return [];
+  if (!sheet) throw new ImportRefusal("The workbook could not be read: it holds no sheet");
   const rows: string[][] = [];
   sheet.eachRow({ includeEmpty: false }, (row) => {
     rows.push([cellText(row.getCell(1).text), cellText(row.getCell(2).text)]);
