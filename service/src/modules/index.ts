@@ -3,6 +3,7 @@ import { asrModule } from "./asr/index.js";
 import { ttsModule } from "./tts/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
+import { knowledgeImportModule } from "./knowledgeImport.js";
 import { hotwordModule } from "./hotword.js";
 import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { answersModule } from "./answers/index.js";
@@ -27,6 +28,7 @@ export const defaultModules: ServiceModule[] = [
   readinessModule,
   translationModule,
   knowledgeModule,
+  knowledgeImportModule,
   hotwordModule,
   resumeModule,
   asrModule,
