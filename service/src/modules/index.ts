@@ -2,6 +2,7 @@ import type { ServiceModule } from "../services.js";
 import { asrModule } from "./asr/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
+import { knowledgeImportModule } from "./knowledgeImport.js";
 import { hotwordModule } from "./hotword.js";
 import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { answersModule } from "./answers/index.js";
@@ -26,6 +27,7 @@ export const defaultModules: ServiceModule[] = [
   readinessModule,
   translationModule,
   knowledgeModule,
+  knowledgeImportModule,
   hotwordModule,
   resumeModule,
   asrModule,
