@@ -10,6 +10,7 @@ import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation/index.js";
 import { resumeModule } from "./resume.js";
+import { predictionModule, predictionTestControlModule } from "./prediction.js";
 import { screenshotModule } from "./screenshot.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
@@ -30,8 +31,10 @@ export const defaultModules: ServiceModule[] = [
   knowledgeImportModule,
   hotwordModule,
   resumeModule,
+  predictionModule,
   asrModule,
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,
+  predictionTestControlModule,
 ];
