@@ -158,7 +158,7 @@ export type SaveRefusal =
   | { key: "interfaceText.projectCapacity"; limit: number }
   | { key: "resume.edit.errors.maxProject"; count: number };
 
-export interface SaveRequest {
+export type SaveRequest = {
   resume_id: number;
   name: string;
   education: EducationRow[];
@@ -166,7 +166,7 @@ export interface SaveRequest {
   project_experience: string[];
   project: string[];
   draft_id?: string;
-}
+};
 
 /** Checks a resume and builds its save request, or names the first reason it cannot be saved. */
 export function buildSaveRequest(
