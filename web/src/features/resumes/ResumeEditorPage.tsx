@@ -142,7 +142,7 @@ export function ResumeEditorPage() {
         }
       />
       <div className="mx-auto flex max-w-3xl flex-col gap-4">
-        <section className={pageCardClass}>
+        <section className={`${pageCardClass} p-4`}>
           <label className="flex flex-col gap-2 text-sm font-medium">
             {t("resume.edit.name")}
             <Input
@@ -154,7 +154,7 @@ export function ResumeEditorPage() {
           </label>
         </section>
 
-        <section className={pageCardClass}>
+        <section className={`${pageCardClass} p-4`}>
           <div className="mb-3 flex items-center justify-between">
             <h2 className="font-semibold">{t("resume.edit.education")}</h2>
             <Button variant="outline" size="sm" onClick={addEducation}>
@@ -196,7 +196,7 @@ export function ResumeEditorPage() {
         </section>
 
         {lists.map(([key, title]) => (
-          <section key={key} className={pageCardClass} data-testid={`resume-${key}`}>
+          <section key={key} className={`${pageCardClass} p-4`} data-testid={`resume-${key}`}>
             <div className="mb-1 flex items-center justify-between">
               <h2 className="font-semibold">{title}</h2>
               <Button variant="outline" size="sm" onClick={() => addEntry(key)}>

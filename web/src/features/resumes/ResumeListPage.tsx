@@ -157,7 +157,7 @@ export function ResumeListPage() {
               ["rich", counters.rich],
             ] as const
           ).map(([key, value]) => (
-            <div key={key} className={pageCardClass} data-testid={`resume-counter-${key}`}>
+            <div key={key} className={`${pageCardClass} p-4`} data-testid={`resume-counter-${key}`}>
               <p className="text-xs text-muted-foreground">{t(`resume.list.${key}`)}</p>
               <p className="text-2xl font-semibold">{t("resume.list.totalValue", { count: value })}</p>
             </div>
@@ -184,7 +184,7 @@ export function ResumeListPage() {
           </button>
         </div>
         {resumes.length === 1 && (
-          <div className={`${pageCardClass} mt-4`}>
+          <div className={`${pageCardClass} mt-4 p-4`}>
             <p className="font-medium">{t("resume.tip.title")}</p>
             <p className="text-sm text-muted-foreground">{t("resume.tip.content")}</p>
           </div>
