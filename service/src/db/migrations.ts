@@ -250,4 +250,23 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 9,
+    name: "interview-question predictions",
+    up(db) {
+      db.exec(`
+        CREATE TABLE predictions (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          resume_id INTEGER,
+          resume_name TEXT NOT NULL,
+          job_desc TEXT NOT NULL DEFAULT '',
+          questions TEXT NOT NULL DEFAULT '[]',
+          failed_message TEXT,
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX predictions_user ON predictions(user_id, created_at);
+      `);
+    },
+  },
 ];

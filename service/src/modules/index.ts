@@ -11,6 +11,7 @@ import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation/index.js";
 import { resumeModule } from "./resume.js";
+import { predictionModule, predictionTestControlModule } from "./prediction.js";
 import { screenshotModule } from "./screenshot.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
@@ -31,9 +32,11 @@ export const defaultModules: ServiceModule[] = [
   knowledgeImportModule,
   hotwordModule,
   resumeModule,
+  predictionModule,
   asrModule,
   ttsModule,
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,
+  predictionTestControlModule,
 ];
