@@ -10,6 +10,7 @@ import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation/index.js";
 import { resumeModule } from "./resume.js";
+import { mockInterviewModule } from "./mockInterview/index.js";
 import { screenshotModule } from "./screenshot.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
@@ -29,6 +30,7 @@ export const defaultModules: ServiceModule[] = [
   knowledgeModule,
   hotwordModule,
   resumeModule,
+  mockInterviewModule,
   asrModule,
   ttsModule,
   releasesModule,
