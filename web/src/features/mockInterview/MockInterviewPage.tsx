@@ -3,6 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useLocation, useNavigate } from "react-router-dom";
 import Markdown from "react-markdown";
 import dayjs from "dayjs";
+import { Bot, Mic, Square, User } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
 import {
@@ -164,7 +165,9 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
                 data-testid={m.role === "assistant" ? "mock-assistant" : "mock-user"}
               >
                 <div className="mb-1 text-xs text-muted-foreground">
-                  {m.role === "assistant" ? `🤖 ${t("interfaceText.aiInterviewer")}` : "🙂"} · {dayjs(m.timestamp).format("HH:mm:ss")}
+                  {m.role === "assistant" ? <Bot className="mr-1 inline h-3.5 w-3.5" /> : <User className="mr-1 inline h-3.5 w-3.5" />}
+                  {m.role === "assistant" ? `${t("interfaceText.aiInterviewer")} · ` : ""}
+                  {dayjs(m.timestamp).format("HH:mm:ss")}
                   {m.role === "user" && m.duration ? ` · ${m.duration}s` : ""}
                 </div>
                 <div className="prose prose-sm max-w-none dark:prose-invert">
@@ -202,7 +205,7 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
               data-testid="mock-talk"
               aria-label="stop"
             >
-              ■
+              <Square className="mx-auto h-6 w-6" />
             </button>
           ) : (
             <button
@@ -216,7 +219,7 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
               data-testid="mock-talk"
               aria-label="talk"
             >
-              🎤
+              <Mic className="mx-auto h-7 w-7" />
             </button>
           )}
           {hint && <p className="text-xs text-muted-foreground">{t(`mockInterview.interview.recording.${hint}`)}</p>}
@@ -228,7 +231,9 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
         </footer>
       </div>
       <aside className="hidden w-72 shrink-0 flex-col gap-3 rounded-lg border p-4 lg:flex">
-        <div className="flex aspect-square items-center justify-center rounded-lg bg-muted text-6xl">🤖</div>
+        <div className="flex aspect-square items-center justify-center rounded-lg bg-muted">
+          <Bot className="h-24 w-24 text-primary" />
+        </div>
         <div className="flex items-center gap-2 text-sm">
           <span className={`h-2.5 w-2.5 rounded-full ${dot}`} />
           {statusText}
