@@ -97,6 +97,7 @@ describe("mock interview", () => {
       await page.waitForURL(/\/mock-interview-start/);
       await page.getByTestId("mock-position-search").fill("backend");
       await page.getByTestId("mock-position").first().click();
+      await page.screenshot({ path: join(tmpdir(), "mock-interview-start.png") });
       const position = await page.getByTestId("mock-selected").textContent();
       await page.getByTestId("mock-start").click();
       await page.waitForURL((url) => decodeURIComponent(url.pathname) === `/mock-interview/${position}`);
@@ -130,6 +131,7 @@ describe("mock interview", () => {
       await page.waitForURL((url) => url.pathname === "/mock-interview");
       await page.waitForFunction(() => document.querySelectorAll('[data-testid="mock-record-row"]').length === 3, null, { timeout: 10_000 });
       assert.equal(await page.evaluate(() => localStorage.getItem("mock-interview-active-session")), null);
+      await page.screenshot({ path: join(tmpdir(), "mock-interview-list.png") });
 
       await page.getByTestId("mock-record-row").first().click();
       await page.waitForURL(/\/mock-interview-record\/\d+/);

@@ -1,3 +1,4 @@
+import { AxiosError, type AxiosResponse } from "axios";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MockAsrClient } from "./mockAsrClient";
 import { MANUAL_RECONNECT_MESSAGE, MockInterviewEngine, type MockEngineDeps, type MockSpeech } from "./mockEngine";
@@ -200,6 +201,47 @@ describe("stored interview", () => {
     expect(readPersistedMockSession("u10")).toBeNull();
     engine.disconnect({ preserveSession: false });
     expect(localStorage.getItem(MOCK_SESSION_STORAGE_KEY)).toBeNull();
+  });
+});
+
+describe("creation conflict", () => {
+  it("resumes the running interview of the service with its earlier turns instead of failing", async () => {
+    const { deps } = harness();
+    const conflict = new AxiosError("conflict", "ERR_BAD_REQUEST", undefined, undefined, {
+      status: 409,
+      data: { code: 1213, message: "A mock interview is already in progress" },
+    } as AxiosResponse);
+    deps.service.createSession = vi.fn(async () => {
+      throw conflict;
+    });
+    deps.service.records = vi.fn(async () => ({
+      count: 3,
+      records: [
+        { id: 40, position: "Backend Engineer", status: 3, start_time: 100 },
+        { id: 41, position: "Data Scientist", status: 1, start_time: 100 },
+        { id: 42, position: "Backend Engineer", status: 1, start_time: 200 },
+      ],
+    }));
+    deps.service.detail = vi.fn(async () => ({
+      details: [
+        { id: 1, type: 1, content: "Welcome back", create_time: 200 },
+        { id: 2, type: 2, content: "My answer", create_time: 210 },
+        { id: 3, type: 3, content: "report", create_time: 220 },
+      ],
+    }));
+    const onError = vi.fn();
+    const engine = new MockInterviewEngine({ position: "Backend Engineer", userId: "u1", onError }, deps);
+    engine.start();
+    await flush();
+    expect(deps.service.detail).toHaveBeenCalledWith(42);
+    const state = engine.getState();
+    expect(state.session).toMatchObject({ sessionId: 42, welcomeMessage: "Welcome back" });
+    expect(state.messages.map((m) => [m.id, m.role])).toEqual([
+      ["restored-1", "assistant"],
+      ["restored-2", "user"],
+    ]);
+    expect(state.hasRestoredSession).toBe(true);
+    expect(onError).not.toHaveBeenCalled();
   });
 });
 
