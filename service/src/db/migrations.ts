@@ -269,4 +269,30 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 10,
+    name: "mock interviews",
+    up(db) {
+      db.exec(`
+        CREATE TABLE mock_interviews (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          position TEXT NOT NULL,
+          status INTEGER NOT NULL DEFAULT 0,
+          start_time INTEGER NOT NULL,
+          end_time INTEGER,
+          answers INTEGER NOT NULL DEFAULT 0
+        );
+        CREATE INDEX mock_interviews_user ON mock_interviews(user_id, id);
+        CREATE TABLE mock_interview_details (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          interview_id INTEGER NOT NULL REFERENCES mock_interviews(id) ON DELETE CASCADE,
+          type INTEGER NOT NULL,
+          content TEXT NOT NULL,
+          create_time INTEGER NOT NULL
+        );
+        CREATE INDEX mock_interview_details_interview ON mock_interview_details(interview_id, id);
+      `);
+    },
+  },
 ];

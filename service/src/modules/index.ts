@@ -12,6 +12,7 @@ import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation/index.js";
 import { resumeModule } from "./resume.js";
 import { predictionModule, predictionTestControlModule } from "./prediction.js";
+import { mockInterviewModule } from "./mockInterview/index.js";
 import { screenshotModule } from "./screenshot.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
@@ -33,6 +34,7 @@ export const defaultModules: ServiceModule[] = [
   hotwordModule,
   resumeModule,
   predictionModule,
+  mockInterviewModule,
   asrModule,
   ttsModule,
   releasesModule,
