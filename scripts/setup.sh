@@ -49,6 +49,10 @@ STATIC_BASE_URL="${BREVANTO_STATIC_BASE_URL:-$API_BASE_URL}"
 
 log "building web (service: $API_BASE_URL)"
 (cd web && VITE_API_BASE_URL="$API_BASE_URL" VITE_STATIC_BASE_URL="$STATIC_BASE_URL" npm run --silent build)
+# The browser tests and the benchmark serve the test build (development pages included) and point
+# its fixed default service address at their own instance, so it keeps the default addresses.
+log "building the web test build"
+(cd web && npx --no-install vite build --mode test --logLevel warn)
 
 log "building native"
 BUILD_TYPE="${BREVANTO_BUILD_TYPE:-RelWithDebInfo}"

@@ -2,14 +2,18 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import { fileURLToPath, URL } from "node:url";
 
-export default defineConfig({
+// The demo and probe pages of src/dev are part of every build except the production one: the
+// development server, the unit tests and the test build (`vite build --mode test`) that the
+// browser tests and the benchmark serve.
+export default defineConfig(({ mode }) => ({
   plugins: [react()],
+  define: { __BREVANTO_DEV_PAGES__: JSON.stringify(mode !== "production") },
   resolve: { alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) } },
   server: { port: 5173, strictPort: true },
-  build: { outDir: "dist", assetsDir: "assets", sourcemap: false },
+  build: { outDir: mode === "test" ? "dist-test" : "dist", assetsDir: "assets", sourcemap: false },
   test: {
     environment: "jsdom",
     setupFiles: ["./src/test/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
   },
-});
+}));

@@ -1,6 +1,6 @@
 // Re-render cost of a streaming answer in Chromium: a 10 KB markdown answer with code blocks and
 // formulas arrives in 80 ms batches; each batch is timed from the state change to the DOM commit.
-// Prints p50/p95 in milliseconds. Run after `npm run build`: node bench/answers-render.mjs [batches]
+// Prints p50/p95 in milliseconds. Run after `npm run build:test`: node bench/answers-render.mjs [batches]
 import { startPreview } from "../e2e/lib/harness.mjs";
 import { openAnswersPage, startTestService } from "../e2e/lib/answersService.mjs";
 

@@ -1,6 +1,6 @@
 // Answer cards in Chromium against the substitute service: a streamed answer with math and code,
 // the reader's place kept while questions arrive above, and hostile questions and answers that
-// must never run script. Run after `npm run build`: node --test e2e/answers.test.mjs
+// must never run script. Run after `npm run build:test`: node --test e2e/answers.test.mjs
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { startPreview } from "./lib/harness.mjs";

@@ -1,7 +1,7 @@
 // The session page in Chromium against the substitute service: a fake microphone plays a question
 // spoken by espeak-ng, the page starts the record once capture runs, the recognized question is
 // answered in its card, and pause, keep-alive and finish keep their order.
-// Needs a build (npm run build), espeak-ng and sox. Run: node --test e2e/session.test.mjs
+// Needs the test build (npm run build:test), espeak-ng and sox. Run: node --test e2e/session.test.mjs
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";

@@ -84,7 +84,7 @@ before(async () => {
     { cwd: webDir, env: { ...process.env, VITE_API_BASE_URL: api } },
   );
   await httpReady(`${api}/health`, service);
-  await httpReady(`${appOrigin}/src/features/speech/probe/index.html`, devServer);
+  await httpReady(`${appOrigin}/src/dev/speechProbe/index.html`, devServer);
 });
 
 after(async () => {
@@ -126,7 +126,7 @@ describe("speech through the browser", () => {
       const page = session.context.pages()[0] ?? (await session.context.newPage());
       await session.context.grantPermissions(["microphone"], { origin: appOrigin });
       await page.addInitScript((value) => localStorage.setItem("authing_token", value), token);
-      await page.goto(`${appOrigin}/src/features/speech/probe/index.html`);
+      await page.goto(`${appOrigin}/src/dev/speechProbe/index.html`);
       await page.waitForFunction(() => !!window.__speechProbe);
       await page.evaluate((id) => window.__speechProbe.start("user_media", { recordId: id }), recordId);
 
@@ -167,7 +167,7 @@ describe("speech through the browser", () => {
     try {
       const page = session.context.pages()[0] ?? (await session.context.newPage());
       await page.addInitScript((value) => localStorage.setItem("authing_token", value), token);
-      await page.goto(`${appOrigin}/src/features/speech/probe/index.html`);
+      await page.goto(`${appOrigin}/src/dev/speechProbe/index.html`);
       await page.waitForFunction(() => !!window.__speechProbe);
       await page.evaluate((id) => window.__speechProbe.start("user_media", { recordId: id }), recordId);
       const error = await waitFor(

@@ -1,6 +1,6 @@
 // Browser checks of the UI kit page (/__kit) in Chromium: touch sizes, sheets versus
 // centred dialogs, no sideways overflow, themes, toasts and language detection.
-// Run after `npm run build`: node --test e2e/ui-kit.test.mjs
+// Run after `npm run build:test`: node --test e2e/ui-kit.test.mjs
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";

@@ -1,7 +1,7 @@
-// Shared browser harness: serves the built app with `vite preview` on a free port and
+// Shared browser harness: serves the test build of the app with `vite preview` on a free port and
 // launches Debian's Chromium through playwright-core (never a downloaded browser).
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -9,6 +9,8 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
 export const webDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+/** The production build plus the development pages (answers test page, UI kit): `npm run build:test`. */
+export const testDistDir = join(webDir, "dist-test");
 
 export function freePort() {
   return new Promise((resolve, reject) => {
@@ -37,12 +39,25 @@ async function waitForHttp(url, child, timeoutMs = 30_000) {
   throw new Error(`timed out waiting for ${url}`);
 }
 
-/** Starts `vite preview` over an existing dist/ build; returns its base URL and a stop function. */
+/** Starts `vite preview` over an existing test build; returns its base URL and a stop function. */
 export async function startPreview() {
+  if (!existsSync(join(testDistDir, "index.html"))) {
+    throw new Error(`No test build in ${testDistDir}: run \`npm run build:test\` in web/ first`);
+  }
   const port = await freePort();
   const child = spawn(
     process.execPath,
-    [join(webDir, "node_modules/vite/bin/vite.js"), "preview", "--host", "127.0.0.1", "--port", String(port), "--strictPort"],
+    [
+      join(webDir, "node_modules/vite/bin/vite.js"),
+      "preview",
+      "--outDir",
+      testDistDir,
+      "--host",
+      "127.0.0.1",
+      "--port",
+      String(port),
+      "--strictPort",
+    ],
     { cwd: webDir, stdio: ["ignore", "pipe", "pipe"] },
   );
   let output = "";

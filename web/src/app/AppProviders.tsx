@@ -1,8 +1,8 @@
 import type { ReactNode } from "react";
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { AppToaster } from "@/components/AppToaster";
-import { AuthProvider } from "@/features/auth/AuthProvider";
-import { OpacityProvider } from "@/features/window/OpacityProvider";
+import { AuthProvider } from "@/features/auth";
+import { OpacityProvider } from "@/features/window";
 import { AppThemeProvider } from "@/styles/theme";
 
 /**

@@ -4,13 +4,11 @@ import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { restoreSecureSession, SECURE_SESSION_WARNING } from "@/auth";
 import { getEndpointConfig } from "@/config";
-import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth/googleWeb";
+import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth";
 import { AppRouter } from "@/router/AppRouter";
-import { KIT_PATH } from "@/router/routeTable";
+import { standaloneDevPages } from "@/router/devRoutes";
 import { AppProviders } from "./AppProviders";
 
-// The UI kit page brings its own theme and toaster; it stays outside the app's providers.
-const KitDemo = lazy(() => import("@/components/kit/KitDemo"));
 
 /**
  * Renders once the sign-in session is known, so no screen ever asks for the user while the
@@ -39,11 +37,14 @@ export async function startApp(queryClient: QueryClient): Promise<void> {
   }
 
   const root = createRoot(container);
-  if (window.location.pathname === KIT_PATH) {
+  // A development page that brings its own theme and toaster stays outside the app's providers.
+  const standalone = standaloneDevPages[window.location.pathname];
+  if (standalone) {
+    const Page = lazy(standalone);
     root.render(
       <StrictMode>
         <Suspense fallback={null}>
-          <KitDemo />
+          <Page />
         </Suspense>
       </StrictMode>,
     );

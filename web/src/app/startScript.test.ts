@@ -1,7 +1,7 @@
 // The inline start script is tested as it ships: its text is taken from index.html and run
 // against this test page's document and storage, with the host global present or not.
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { loadOpacityPercent } from "@/features/window/windowOpacity";
+import { loadOpacityPercent } from "@/features/window";
 import html from "../../index.html?raw";
 
 const page = new DOMParser().parseFromString(html, "text/html");

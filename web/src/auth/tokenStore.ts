@@ -6,7 +6,8 @@
  * Web: local storage under two keys, written together.
  * Every store and clear is announced with one window event.
  */
-import { invoke, isDesktopShell } from "@/platform/host";
+import * as keychain from "@/platform/auth";
+import { isDesktopShell } from "@/platform/host";
 import { isMigratableLegacyToken } from "./tokenFormat";
 
 export const AUTH_SESSION_CHANGED_EVENT = "nordalyn-auth-session-changed";
@@ -16,11 +17,6 @@ export const SECURE_SESSION_WARNING =
   "Secure session unavailable; sign in again after unlocking your system keychain.";
 
 let memoryToken: string | null = null;
-
-/** The store's own door to the host; it is used for the three token commands only. */
-export function invokeNative<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
-  return invoke<T>(cmd, args);
-}
 
 function asToken(value: unknown): string | null {
   return typeof value === "string" && value !== "" ? value : null;
@@ -61,11 +57,11 @@ export function getAuthToken(): string | null {
  */
 export async function restoreSecureSession(): Promise<void> {
   if (!isDesktopShell()) return;
-  memoryToken = asToken(await invokeNative("read_auth_token"));
+  memoryToken = asToken(await keychain.readAuthToken());
 
   const legacy = readLocalToken();
   if (memoryToken === null && isMigratableLegacyToken(legacy)) {
-    await invokeNative("store_auth_token", { token: legacy });
+    await keychain.storeAuthToken(legacy);
     memoryToken = legacy;
   }
   clearLocalAuthTokens();
@@ -73,7 +69,7 @@ export async function restoreSecureSession(): Promise<void> {
 
 export async function storeAuthToken(token: string): Promise<void> {
   if (isDesktopShell()) {
-    await invokeNative("store_auth_token", { token });
+    await keychain.storeAuthToken(token);
     memoryToken = token;
     clearLocalAuthTokens();
   } else {
@@ -97,6 +93,6 @@ export async function clearAuthSession(): Promise<void> {
     storageError = error;
   }
   notifyAuthSessionChanged();
-  if (isDesktopShell()) await invokeNative("clear_auth_token");
+  if (isDesktopShell()) await keychain.clearAuthToken();
   if (storageError !== null) throw storageError;
 }

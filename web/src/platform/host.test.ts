@@ -1,19 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeHost, type FakeHost } from "./fakeHost";
-import {
-  HostUnavailableError,
-  detectPlatform,
-  emit,
-  getAppVersion,
-  invoke,
-  isDesktopShell,
-  isMaximized,
-  listen,
-  onResized,
-  openUrl,
-  setNativeWindowTheme,
-  startDragging,
-} from "./host";
+import { getAppVersion, openUrl } from "./app";
+import { HostUnavailableError, detectPlatform, emit, invoke, isDesktopShell, listen } from "./host";
+import { isMaximized, onResized, setNativeWindowTheme, startDragging } from "./window";
 
 let host: FakeHost | null = null;
 

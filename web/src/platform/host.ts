@@ -2,8 +2,10 @@
  * Page side of the desktop host bridge.
  *
  * Inside the desktop host a script injected before any page script defines
- * `window.__BREVANTO__`; every other module talks to the host through this
- * file only, so the rest of the page never touches the global directly.
+ * `window.__BREVANTO__`; of the page's own code only this file touches it. It carries the
+ * call and event mechanics; the typed calls of each native area live beside it
+ * (window, audio, screenshot, shortcuts, auth, app, permissions), and the rest
+ * of the page calls those rather than `invoke`.
  */
 
 export type HostEventHandler = (event: string, payload: unknown) => void;
@@ -23,7 +25,6 @@ declare global {
 }
 
 export type UnlistenFn = () => void;
-export type NativeWindowTheme = "light" | "dark" | null;
 export type DetectedPlatform = "macos" | "windows" | "linux" | "unknown";
 
 /** Raised when a host-only call is made in an ordinary browser. */
@@ -160,48 +161,6 @@ export async function listen<T = unknown>(
 /** Sends an event through the host to every listener of this page. */
 export async function emit(event: string, payload?: unknown): Promise<void> {
   await invoke<null>("plugin:event|emit", { event, payload: payload ?? null });
-}
-
-// ---------------------------------------------------------------------------
-// Window and application calls.
-//
-// Window chrome does not exist in a browser, so these resolve without doing
-// anything there; calls whose answer only the host knows reject instead.
-
-export const WINDOW_RESIZED_EVENT = "window-resized";
-
-export interface WindowSize {
-  width: number;
-  height: number;
-}
-
-export async function startDragging(): Promise<void> {
-  if (!isDesktopShell()) return;
-  await invoke<null>("plugin:window|start_dragging");
-}
-
-export async function isMaximized(): Promise<boolean> {
-  if (!isDesktopShell()) return false;
-  return (await invoke<boolean>("plugin:window|is_maximized")) === true;
-}
-
-export async function onResized(handler: (size: WindowSize) => void): Promise<UnlistenFn> {
-  if (!isDesktopShell()) return () => undefined;
-  return listen<WindowSize>(WINDOW_RESIZED_EVENT, handler);
-}
-
-export async function setNativeWindowTheme(theme: NativeWindowTheme): Promise<void> {
-  if (!isDesktopShell()) return;
-  await invoke<null>("plugin:window|set_theme", { theme });
-}
-
-export function getAppVersion(): Promise<string> {
-  return invoke<string>("plugin:app|version");
-}
-
-/** Opens an address with the system's default handler (host only). */
-export async function openUrl(url: string): Promise<void> {
-  await invoke<null>("plugin:opener|open_url", { url });
 }
 
 export function detectPlatform(): DetectedPlatform {

@@ -1,22 +1,45 @@
 /**
- * The host's privacy-permission plugin: whether the program may use the microphone, record the
- * screen and watch input through accessibility, and the requests that ask the user. Loaded on
- * first use by the pages that need it. Each check answers a boolean.
+ * What the computer lets the host capture: the system privacy permissions
+ * (answered by the host's permissions plugin; this host grants them all) and
+ * the combined report the page reads on Windows.
  */
 import { invoke } from "./host";
 
-export type HostPermission = "microphone" | "screen" | "accessibility";
+export const SYSTEM_PERMISSIONS = [
+  "accessibility",
+  "camera",
+  "full_disk_access",
+  "input_monitoring",
+  "microphone",
+  "screen_recording",
+] as const;
 
-const PLUGIN_NAMES: Record<HostPermission, string> = {
-  microphone: "microphone",
-  screen: "screen_recording",
-  accessibility: "accessibility",
-};
+export type SystemPermission = (typeof SYSTEM_PERMISSIONS)[number];
 
-export async function checkPermission(permission: HostPermission): Promise<boolean> {
-  return (await invoke<unknown>(`plugin:macos-permissions|check_${PLUGIN_NAMES[permission]}_permission`)) === true;
+export interface WindowsPreflightCheck {
+  available: boolean;
+  message: string | null;
 }
 
-export async function requestPermission(permission: HostPermission): Promise<void> {
-  await invoke<unknown>(`plugin:macos-permissions|request_${PLUGIN_NAMES[permission]}_permission`);
+export interface WindowsPreflightStatus {
+  platform: string;
+  isElevated: boolean;
+  elevationMessage: string;
+  systemAudio: WindowsPreflightCheck;
+  microphone: WindowsPreflightCheck;
+  screenshot: WindowsPreflightCheck;
+  mouseHook: WindowsPreflightCheck;
+}
+
+export async function checkPermission(permission: SystemPermission): Promise<boolean> {
+  return (await invoke<boolean>(`plugin:macos-permissions|check_${permission}_permission`)) === true;
+}
+
+/** Asks the system for the permission; resolves with whether it is granted now. */
+export async function requestPermission(permission: SystemPermission): Promise<boolean> {
+  return (await invoke<boolean>(`plugin:macos-permissions|request_${permission}_permission`)) === true;
+}
+
+export function getWindowsPreflightStatus(): Promise<WindowsPreflightStatus> {
+  return invoke<WindowsPreflightStatus>("get_windows_preflight_status");
 }

@@ -4,8 +4,6 @@
  * addressed as "/name" through the location state.
  */
 
-export const KIT_PATH = "/__kit";
-
 export type PageFile =
   | { kind: "layout" }
   | { kind: "page"; path: string }

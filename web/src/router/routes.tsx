@@ -1,5 +1,8 @@
 import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from "react";
 import { Outlet, useLocation, type RouteObject } from "react-router-dom";
+import { devPageModules } from "./devRoutes";
+import { Navigate } from "./navigation";
+import { REDIRECTS } from "./redirects";
 import { buildPageTable, readModalKey } from "./routeTable";
 
 export type PageModule = { default: ComponentType };
@@ -28,10 +31,15 @@ function Unmatched() {
 }
 
 /**
- * One root route (layout plus modal outlet) whose children are the page files. The order of
- * the children does not matter: the router ranks static segments above parameters.
+ * One root route (layout plus modal outlet) whose children are the page files and the
+ * redirects. The order of the children does not matter: the router ranks static segments above
+ * parameters.
  */
-export function createRouteTree(modules: Record<string, PageLoader>, base?: string): RouteObject[] {
+export function createRouteTree(
+  modules: Record<string, PageLoader>,
+  base?: string,
+  redirects: Readonly<Record<string, string>> = {},
+): RouteObject[] {
   const table = buildPageTable(modules, base);
   const Layout = table.layout ? lazy(table.layout) : null;
   const modals = new Map([...table.modals].map(([key, load]) => [key, lazy(load)] as const));
@@ -39,10 +47,14 @@ export function createRouteTree(modules: Record<string, PageLoader>, base?: stri
     const Page = lazy(module);
     return path === "/" ? { index: true, element: <Page /> } : { path, element: <Page /> };
   });
+  for (const [path, to] of Object.entries(redirects)) {
+    if (table.pages.some((page) => page.path === path)) throw new Error(`${path} is both a page and a redirect`);
+    children.push({ path, element: <Navigate to={to} replace /> });
+  }
   children.push({ path: "*", element: <Unmatched /> });
   return [{ element: <RootRoute Layout={Layout} modals={modals} />, children }];
 }
 
 const pageModules = import.meta.glob<PageModule>(["../pages/**/*.tsx", "!../pages/**/*.test.tsx"]);
 
-export const appRoutes = createRouteTree(pageModules);
+export const appRoutes = createRouteTree({ ...pageModules, ...devPageModules }, undefined, REDIRECTS);

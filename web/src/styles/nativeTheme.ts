@@ -1,4 +1,4 @@
-import { setNativeWindowTheme } from "@/platform/host";
+import { setNativeWindowTheme } from "@/platform/window";
 import type { AppTheme } from "./theme";
 
 /** Pushes the page theme to the native window frame; a no-op outside the desktop host. */

@@ -2,7 +2,7 @@ import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const setNativeWindowTheme = vi.fn<(theme: string) => Promise<void>>();
-vi.mock("@/platform/host", () => ({ setNativeWindowTheme: (theme: string) => setNativeWindowTheme(theme) }));
+vi.mock("@/platform/window", () => ({ setNativeWindowTheme: (theme: string) => setNativeWindowTheme(theme) }));
 
 const { AppThemeProvider, applyStoredTheme, useAppTheme } = await import("./theme");
 

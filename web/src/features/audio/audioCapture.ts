@@ -4,11 +4,20 @@
  * from the browser's media APIs through the PCM worklet.
  */
 import mitt, { type Emitter } from "mitt";
-import { detectPlatform, invoke, isDesktopShell, listen, type UnlistenFn } from "@/platform/host";
+import {
+  NATIVE_AUDIO_DATA_EVENT,
+  NATIVE_AUDIO_ERROR_EVENT,
+  onNativeAudioData,
+  onNativeAudioError,
+  startAudioCapture,
+  stopAudioCapture,
+  type NativeAudioSource,
+} from "@/platform/audio";
+import { detectPlatform, isDesktopShell, type UnlistenFn } from "@/platform/host";
 import { PCM_PROCESSOR_NAME, PCM_WORKLET_URL } from "./workletUrl";
 
 export type CaptureMode = "display_media" | "user_media";
-export type NativeAudioSource = "system" | "microphone";
+export type { NativeAudioSource };
 
 export interface CaptureStartOptions {
   deviceId?: string;
@@ -30,21 +39,8 @@ export const CAPTURE_SAMPLE_RATE = 16_000;
 export const CAPTURE_CHUNK_BYTES = (CAPTURE_SAMPLE_RATE * 2) / 5;
 export const NATIVE_MICROPHONE_PREFIX = "macos-microphone:";
 
-export const NATIVE_AUDIO_DATA_EVENT = "native-audio-data";
-export const NATIVE_AUDIO_ERROR_EVENT = "native-audio-error";
+export { NATIVE_AUDIO_DATA_EVENT, NATIVE_AUDIO_ERROR_EVENT };
 export const AUDIO_CAPTURE_FAILED_KEY = "error.client.audioCaptureFailed";
-
-interface NativeAudioPayload {
-  source: string;
-  data: ArrayLike<number>;
-  captureId: string | null;
-}
-
-interface NativeAudioErrorPayload {
-  source: string;
-  message: string;
-  captureId: string | null;
-}
 
 interface NativeCapture {
   source: NativeAudioSource;
@@ -137,7 +133,7 @@ export class AudioCapture {
     this.native = null;
     if (native) {
       waits.push(
-        invoke("stop_audio_capture", { source: native.source, captureId: native.captureId })
+        stopAudioCapture({ source: native.source, captureId: native.captureId })
           .catch((error: unknown) => console.error("Failed to stop native audio capture:", error))
           .finally(() => native.unlisten()),
       );
@@ -229,12 +225,12 @@ export class AudioCapture {
       payload.source === source &&
       payload.captureId === captureId;
 
-    const unlistenData = await listen<NativeAudioPayload>(NATIVE_AUDIO_DATA_EVENT, (payload) => {
+    const unlistenData = await onNativeAudioData((payload) => {
       if (accepts(payload)) this.append(toSignedBytes(payload.data));
     });
     let unlistenError: UnlistenFn;
     try {
-      unlistenError = await listen<NativeAudioErrorPayload>(NATIVE_AUDIO_ERROR_EVENT, (payload) => {
+      unlistenError = await onNativeAudioError((payload) => {
         if (!accepts(payload)) return;
         const message = typeof payload.message === "string" ? payload.message : "";
         const error = message
@@ -257,7 +253,7 @@ export class AudioCapture {
     }
 
     try {
-      await invoke("start_audio_capture", {
+      await startAudioCapture({
         source,
         includeSelfAudio: options.includeSelfAudio === true,
         deviceId: options.deviceId ? options.deviceId : null,
@@ -270,7 +266,7 @@ export class AudioCapture {
 
     if (!this.isCurrent(generation)) {
       // A stop or a newer start overtook us while the host was starting: undo our capture.
-      invoke("stop_audio_capture", { source, captureId }).catch((error: unknown) =>
+      stopAudioCapture({ source, captureId }).catch((error: unknown) =>
         console.error("Failed to stop superseded native audio capture:", error),
       );
       unlisten();

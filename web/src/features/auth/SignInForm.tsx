@@ -4,7 +4,8 @@ import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
 import { getEndpointConfig } from "@/config/endpoints";
 import { getCaptchaSiteKey } from "@/config/buildSettings";
-import { invoke, isDesktopShell } from "@/platform/host";
+import { openExternalUrl } from "@/platform/app";
+import { isDesktopShell } from "@/platform/host";
 import { randomBase64Url, sha256Base64Url } from "./crypto";
 import { GOOGLE_CANCELLED, clearGoogleWebSignIn, saveGoogleWebSignIn } from "./googleWeb";
 import { readInviter } from "./inviter";
@@ -163,7 +164,7 @@ export function SignInForm() {
         window.location.assign(url);
         return;
       }
-      await invoke("open_external_url", { url });
+      await openExternalUrl(url);
       if (!attempt.current()) return;
       setStatus("Complete Google sign-in in your browser, then return here.");
       if (await pollGoogleExchange(transaction, verifier, attempt.current)) reloadPage();

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { isMacLikeHost } from "@/features/audio";
 import { isDesktopShell } from "@/platform/host";
-import { listAudioDevices } from "./hostDevices";
+import { listAudioDevices } from "@/platform/audio";
 import { loadAudioDevices, type AudioDeviceLists } from "./deviceList";
 
 export interface AudioDevicesState {

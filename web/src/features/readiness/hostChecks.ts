@@ -1,7 +1,7 @@
 import { isMacLikeHost } from "@/features/audio";
-import { detectPlatform, invoke } from "@/platform/host";
+import { detectPlatform } from "@/platform/host";
 import type { PermissionPort } from "./preStartChecker";
-import type { ChecklistPlatform, WindowsPreflightStatus } from "./preStartChecklist";
+import type { ChecklistPlatform, PermissionKind } from "./preStartChecklist";
 
 /** Inside the host the Linux build follows the Mac checks (its permission answers are "granted"). */
 export function checklistPlatform(): ChecklistPlatform {
@@ -9,11 +9,18 @@ export function checklistPlatform(): ChecklistPlatform {
   return detectPlatform() === "windows" ? "windows" : "other";
 }
 
+const PLUGIN_PERMISSION = { microphone: "microphone", screen: "screen_recording", accessibility: "accessibility" } as const;
+
+/** The permission calls are loaded on first use: a browser session never needs them. */
 export async function loadPermissions(): Promise<PermissionPort> {
   const { checkPermission, requestPermission } = await import("@/platform/permissions");
-  return { check: checkPermission, request: requestPermission };
+  return {
+    check: (kind: PermissionKind) => checkPermission(PLUGIN_PERMISSION[kind]),
+    request: (kind: PermissionKind) => requestPermission(PLUGIN_PERMISSION[kind]),
+  };
 }
 
-export function getWindowsPreflightStatus(): Promise<WindowsPreflightStatus> {
-  return invoke<WindowsPreflightStatus>("get_windows_preflight_status");
+export async function getWindowsPreflightStatus() {
+  const { getWindowsPreflightStatus: read } = await import("@/platform/permissions");
+  return read();
 }

@@ -9,7 +9,7 @@ import { AudioLines } from "lucide-react";
 import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { QaMessageCard } from "@/features/answers/QaMessageCard";
+import { QaMessageCard } from "@/features/answers";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { useInterviewSession } from "./useInterviewSession";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { SessionMessage } from "@/features/answers/types";
+import type { SessionMessage } from "@/features/answers";
 import { buildDetailKeys, closeAllMessages, mergeDetailMessages } from "./detailMessages";
 
 const items = [

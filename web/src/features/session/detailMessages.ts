@@ -1,6 +1,5 @@
 /** The record's stored items as session messages, and their merge with the live ones. */
-import { normalizeToolTrace } from "@/features/answers/toolTrace";
-import type { SessionMessage } from "@/features/answers/types";
+import { normalizeToolTrace, type SessionMessage } from "@/features/answers";
 
 export const DETAIL_ID_PREFIX = "detail-";
 

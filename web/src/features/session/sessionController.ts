@@ -5,7 +5,7 @@
  * timing rules can be driven step by step with fake timers.
  */
 import { RecordStatus } from "@/api/enums";
-import type { CaptureMode } from "@/features/audio/audioCapture";
+import type { CaptureMode } from "@/features/audio";
 import { computeAudioLevel } from "@/features/devices";
 import type { TimerPort } from "@/features/session/assembly";
 import type { AudioMode, AudioPreferences } from "./audioPreferences";

@@ -19,12 +19,11 @@ import { RecordStatus } from "@/api/enums";
 import { toUserErrorMessageOr } from "@/api/errors";
 import { useAudioRecorder } from "@/features/audio";
 import type { AudioDeviceBarHandle, AudioLevelMetersHandle } from "@/features/devices";
-import { useSpeechTranscriber } from "@/features/speech/useSpeechTranscriber";
+import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler } from "@/features/session/assembly";
-import { useStreamMessageHandler, useStreamPatchQueue } from "@/features/answers/patchQueue";
-import { useAnswerPrefetch } from "@/features/answers/prefetch";
-import type { SessionMessage } from "@/features/answers/types";
-import { detectPlatform, invoke, isDesktopShell } from "@/platform/host";
+import { useAnswerPrefetch, useStreamMessageHandler, useStreamPatchQueue, type SessionMessage } from "@/features/answers";
+import { isSystemAudioCaptureSupported } from "@/platform/audio";
+import { detectPlatform, isDesktopShell } from "@/platform/host";
 import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
 import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
 import { SessionController, type LevelMeterPort, type SessionSnapshot } from "./sessionController";
@@ -313,7 +312,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   useEffect(() => {
     if (!isDesktopShell() || detectPlatform() !== "macos") return;
     let alive = true;
-    invoke<boolean>("is_system_audio_capture_supported")
+    isSystemAudioCaptureSupported()
       .then((supported) => {
         if (!alive) return;
         setSystemAudioSupported(supported !== false);

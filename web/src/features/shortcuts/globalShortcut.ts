@@ -4,11 +4,17 @@
  * "global-shortcut", carrying the accelerator text exactly as it was
  * registered; one subscription fans those out to the handler of each text.
  */
-import { invoke, listen, type UnlistenFn } from "@/platform/host";
+import type { UnlistenFn } from "@/platform/host";
+import {
+  GLOBAL_SHORTCUT_EVENT,
+  isGlobalShortcutRegistered,
+  onGlobalShortcut,
+  registerGlobalShortcuts,
+  unregisterGlobalShortcuts,
+  type GlobalShortcutState,
+} from "@/platform/shortcuts";
 
-export const GLOBAL_SHORTCUT_EVENT = "global-shortcut";
-
-export type GlobalShortcutState = "Pressed" | "Released";
+export { GLOBAL_SHORTCUT_EVENT, isGlobalShortcutRegistered, type GlobalShortcutState };
 
 export interface GlobalShortcutEvent {
   shortcut: string;
@@ -34,7 +40,7 @@ function dispatch(payload: unknown): void {
 
 function ensureSubscribed(): Promise<UnlistenFn> {
   if (!subscription) {
-    subscription = listen(GLOBAL_SHORTCUT_EVENT, dispatch).catch((error: unknown) => {
+    subscription = onGlobalShortcut(dispatch).catch((error: unknown) => {
       // Let the next registration ask again instead of failing forever.
       subscription = null;
       throw error;
@@ -46,16 +52,12 @@ function ensureSubscribed(): Promise<UnlistenFn> {
 /** Rejects with the host's error text when the accelerator cannot be taken. */
 export async function registerGlobalShortcut(shortcut: string, handler: GlobalShortcutHandler): Promise<void> {
   await ensureSubscribed();
-  await invoke<null>("plugin:global-shortcut|register", { shortcuts: [shortcut] });
+  await registerGlobalShortcuts([shortcut]);
   handlers.set(shortcut, handler);
 }
 
 export async function unregisterGlobalShortcut(shortcut: string): Promise<void> {
   // Presses that still arrive for a released accelerator have nobody to go to.
   handlers.delete(shortcut);
-  await invoke<null>("plugin:global-shortcut|unregister", { shortcuts: [shortcut] });
-}
-
-export async function isGlobalShortcutRegistered(shortcut: string): Promise<boolean> {
-  return (await invoke<boolean>("plugin:global-shortcut|is_registered", { shortcut })) === true;
+  await unregisterGlobalShortcuts([shortcut]);
 }

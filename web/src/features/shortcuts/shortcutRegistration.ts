@@ -7,7 +7,8 @@
  * Nothing here throws: every failure becomes a status the settings dialog can
  * show.
  */
-import { detectPlatform, invoke, isDesktopShell } from "@/platform/host";
+import { detectPlatform, isDesktopShell } from "@/platform/host";
+import { configureMainWindowShortcut } from "@/platform/shortcuts";
 import { mergeShortcutConfig, getShortcut } from "./shortcutConfig";
 import {
   SHORTCUT_ACTIONS,
@@ -133,7 +134,7 @@ function scopeDuplicates(
 async function release(action: ShortcutAction, accelerator: string): Promise<void> {
   try {
     if (action === TOGGLE_ACTION) {
-      await invoke<null>("configure_main_window_shortcut", { shortcut: null });
+      await configureMainWindowShortcut(null);
     } else if (await isGlobalShortcutRegistered(accelerator)) {
       await unregisterGlobalShortcut(accelerator);
     }
@@ -196,7 +197,7 @@ async function registerScope(options: RegisterShortcutScopeOptions): Promise<Sho
 
     try {
       if (action === TOGGLE_ACTION) {
-        await invoke<null>("configure_main_window_shortcut", { shortcut });
+        await configureMainWindowShortcut(shortcut);
       } else {
         if (scopes.global.registered.get(TOGGLE_ACTION) === shortcut) {
           // Taking it from the host would leave the window without its way back.

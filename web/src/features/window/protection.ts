@@ -4,18 +4,17 @@
  * the user's wish in storage so it can be applied again at every start.
  */
 import { useCallback, useEffect, useRef, useState } from "react";
-import { invoke, listen, type UnlistenFn } from "@/platform/host";
+import type { UnlistenFn } from "@/platform/host";
+import {
+  WINDOW_CONTENT_PROTECTION_STATUS_EVENT,
+  onWindowContentProtectionStatusChanged,
+  setWindowContentProtected,
+  type WindowContentProtectionStatus,
+} from "@/platform/window";
 import { SCREEN_SHARE_HIDDEN_KEY } from "./windowSettings";
 
-export const WINDOW_CONTENT_PROTECTION_STATUS_EVENT = "window-content-protection-status-changed";
+export { WINDOW_CONTENT_PROTECTION_STATUS_EVENT, type WindowContentProtectionStatus };
 export const INVALID_PROTECTION_STATUS_MESSAGE = "Invalid window content protection status response";
-
-export interface WindowContentProtectionStatus {
-  desired: boolean;
-  effective: boolean;
-  supported: boolean;
-  reason: string | null;
-}
 
 /** What the page assumes when it cannot ask the host: not protected. */
 export const FALLBACK_PROTECTION_STATUS: Readonly<WindowContentProtectionStatus> = Object.freeze({
@@ -99,7 +98,7 @@ export function useWindowContentProtection(isDesktop: boolean): WindowContentPro
       let result: WindowContentProtectionStatus = FALLBACK_PROTECTION_STATUS;
       let failure: string | null = null;
       try {
-        const answer = await invoke<unknown>("set_window_content_protected", { enabled });
+        const answer = await setWindowContentProtected(enabled);
         // A superseded answer must not overwrite the preference the newer request stores.
         result = isLatest() ? acceptProtectionStatus(answer) : validated(answer);
       } catch (caught) {
@@ -127,7 +126,7 @@ export function useWindowContentProtection(isDesktop: boolean): WindowContentPro
 
     let cancelled = false;
     let unlisten: UnlistenFn | null = null;
-    listen<unknown>(WINDOW_CONTENT_PROTECTION_STATUS_EVENT, (payload) => {
+    onWindowContentProtectionStatusChanged((payload) => {
       if (cancelled || !isWindowContentProtectionStatus(payload)) return;
       setStatus(acceptProtectionStatus(payload));
     }).then(

@@ -2,8 +2,7 @@ import { Suspense } from "react";
 import { useTranslation } from "react-i18next";
 import { ErrorBoundary } from "react-error-boundary";
 import { useParams } from "react-router-dom";
-import { useAuth } from "@/features/auth/AuthProvider";
-import { SignInRequiredState } from "@/features/auth/SignInRequiredState";
+import { SignInRequiredState, useAuth } from "@/features/auth";
 import { InterviewSessionScreen } from "@/features/session";
 
 function LoadFailed() {

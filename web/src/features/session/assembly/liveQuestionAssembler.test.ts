@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { PendingQuestion } from "@/features/answers/streamErrors";
-import { ROLE_INTERVIEWER, type SessionMessage } from "@/features/answers/types";
+import { ROLE_INTERVIEWER, type PendingQuestion, type SessionMessage } from "@/features/answers";
 import { LiveQuestionAssembler, type AssemblySessionState, type ClosedQuestion } from "./liveQuestionAssembler";
 
 const LIVE: AssemblySessionState = {

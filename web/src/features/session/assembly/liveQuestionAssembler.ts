@@ -4,9 +4,8 @@
  * outgoing calls, so every timing rule can be driven step by step in tests.
  */
 import { nanoid } from "nanoid";
-import type { PendingQuestion } from "@/features/answers/streamErrors";
-import { ROLE_INTERVIEWER, type SessionMessage } from "@/features/answers/types";
-import type { FinalSentence, PartialSentence } from "@/features/speech/speechTranscriber";
+import { ROLE_INTERVIEWER, type PendingQuestion, type SessionMessage } from "@/features/answers";
+import type { FinalSentence, PartialSentence } from "@/features/speech";
 import { joinRecognisedText } from "./joinRecognisedText";
 import { isSimilarQuestion, RecentQuestions } from "./recentQuestions";
 import { TranscriptCutTracker } from "./transcriptCutTracker";

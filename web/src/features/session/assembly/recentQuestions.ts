@@ -2,7 +2,7 @@
  * What the interviewer asked lately. The microphone also hears the interviewer through the user's
  * speakers; a "candidate answer" that matches a recent question is that echo, not the user.
  */
-import { normalizeQuestionText } from "@/features/answers/questionText";
+import { normalizeQuestionText } from "@/features/answers";
 
 export const RECENT_QUESTION_LIMIT = 8;
 /** Shorter normalised texts match too much by accident to say anything. */

@@ -1,6 +1,6 @@
 import { renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import type { SessionMessage } from "@/features/answers/types";
+import type { SessionMessage } from "@/features/answers";
 import type { AssemblySessionState, LiveQuestionAssemblerPorts } from "./liveQuestionAssembler";
 import { useLiveQuestionAssembler } from "./useLiveQuestionAssembler";
 

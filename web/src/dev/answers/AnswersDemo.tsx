@@ -7,12 +7,16 @@ import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } fro
 import { nanoid } from "nanoid";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { createStreamMessageHandler, useStreamPatchQueue } from "./patchQueue";
-import { QaMessageCard } from "./QaMessageCard";
-import { MarkdownContent } from "./markdown/MarkdownContent";
-import { BackToLatestButton, useUnreadAnswerCount } from "./UnreadAnswers";
-import { useScrollAnchor } from "./useScrollAnchor";
-import type { SessionMessage } from "./types";
+import {
+  BackToLatestButton,
+  MarkdownContent,
+  QaMessageCard,
+  createStreamMessageHandler,
+  useScrollAnchor,
+  useStreamPatchQueue,
+  useUnreadAnswerCount,
+  type SessionMessage,
+} from "@/features/answers";
 
 declare global {
   interface Window {

@@ -7,10 +7,10 @@ import "@/i18n";
 import { apiClient } from "@/api/client";
 import { AUTH_TOKEN_PREFIX } from "@/config/buildSettings";
 import { clearAuthSession, storeAuthToken } from "@/auth/tokenStore";
-import MePage from "@/pages/me";
 import { AuthProvider } from "./AuthProvider";
 import { formatDateTime } from "./formatDateTime";
 import { formatCredits } from "./account";
+import { AccountPage } from "./AccountPage";
 
 const originalAdapter = apiClient.defaults.adapter;
 afterEach(async () => {
@@ -34,7 +34,7 @@ function renderPage() {
     <QueryClientProvider client={new QueryClient()}>
       <MemoryRouter initialEntries={["/me"]}>
         <AuthProvider>
-          <MePage />
+          <AccountPage />
         </AuthProvider>
       </MemoryRouter>
     </QueryClientProvider>,

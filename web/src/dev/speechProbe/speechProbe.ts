@@ -3,9 +3,8 @@
  * around them, for browser and desktop end-to-end tests. Results are kept on
  * `window.__speechProbe` and listed in the page.
  */
-import { AudioCapture, type CaptureMode, type CaptureStartOptions } from "@/features/audio/audioCapture";
-import { waitForCaptureStart } from "@/features/audio/waitForCaptureStart";
-import { SpeechTranscriber } from "@/features/speech/speechTranscriber";
+import { AudioCapture, waitForCaptureStart, type CaptureMode, type CaptureStartOptions } from "@/features/audio";
+import { SpeechTranscriber } from "@/features/speech";
 import { restoreSecureSession } from "@/auth/tokenStore";
 
 export interface ProbeEvent {

@@ -2,7 +2,7 @@ import { lazy, Suspense, useEffect, useState } from "react";
 import { getEndpointConfig } from "@/config/endpoints";
 import { Navigate } from "@/router/navigation";
 
-const AnswersDemo = lazy(() => import("@/features/answers/AnswersDemo"));
+const AnswersDemo = lazy(() => import("../answers/AnswersDemo"));
 
 // A test page: it opens only against a service running in test mode, otherwise it leads home.
 export default function AnswersTestPage() {

@@ -1,0 +1,26 @@
+export * from "./types";
+export { QaMessageCard, CHARGE_PATH, type QaMessageCardProps } from "./QaMessageCard";
+export { FastResponseBadge } from "./FastResponseBadge";
+export {
+  BackToLatestButton,
+  useUnreadAnswerCount,
+  BACK_TO_LATEST_SUSPEND_MS,
+  type BackToLatestButtonProps,
+  type UnreadCountOptions,
+} from "./UnreadAnswers";
+export { useScrollAnchor, type ScrollAnchorOptions } from "./useScrollAnchor";
+export { MarkdownContent, type MarkdownContentProps } from "./markdown/MarkdownContent";
+export {
+  STREAM_PATCH_FLUSH_MS,
+  createStreamMessageHandler,
+  createStreamPatchQueue,
+  useStreamMessageHandler,
+  useStreamPatchQueue,
+  type SetMessages,
+  type StreamPatchQueue,
+} from "./patchQueue";
+export { createAnswerPrefetch, useAnswerPrefetch, type UseAnswerPrefetchOptions } from "./prefetch";
+export { normalizeQuestionText, isSameQuestionText } from "./questionText";
+export { getStreamErrorMessage, isInsufficientCreditError, parsePendingQuestion, type PendingQuestion } from "./streamErrors";
+export { normalizeToolTrace, hasToolTrace } from "./toolTrace";
+export { answerToPlainText, copyAnswerAsText } from "./copyAnswer";

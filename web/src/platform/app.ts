@@ -1,0 +1,77 @@
+/**
+ * The host as an application: its identity, opening addresses outside the
+ * window, restarting, and the self-update channel.
+ */
+import { invoke } from "./host";
+
+export function getAppVersion(): Promise<string> {
+  return invoke<string>("plugin:app|version");
+}
+
+export function getAppName(): Promise<string> {
+  return invoke<string>("plugin:app|name");
+}
+
+export function getAppIdentifier(): Promise<string> {
+  return invoke<string>("plugin:app|identifier");
+}
+
+/**
+ * Opens a mail, phone or web address with the system's default handler
+ * (host only). The host refuses any other scheme.
+ */
+export async function openUrl(url: string): Promise<void> {
+  await invoke<null>("plugin:opener|open_url", { url });
+}
+
+/**
+ * Opens one of the addresses the host's own allow-list accepts (sign-in and
+ * support pages) in the browser; anything else is refused with a text.
+ */
+export async function openExternalUrl(url: string): Promise<void> {
+  await invoke<null>("open_external_url", { url });
+}
+
+/** Resolves only if the restart could not happen; on success the page goes away. */
+export async function restartApp(): Promise<void> {
+  await invoke<null>("plugin:process|restart");
+}
+
+// ---------------------------------------------------------------------------
+// Self-update
+
+export interface UpdateRequestOptions {
+  /** Milliseconds. */
+  timeout?: number;
+  headers?: Record<string, string>;
+}
+
+/** A pending update the host found; `rid` names it in the later calls. */
+export interface UpdateInfo {
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date?: string | null;
+  body?: string | null;
+}
+
+export interface UpdateTarget extends UpdateRequestOptions {
+  rid: number;
+}
+
+/** `null` when the running version is the newest. */
+export async function checkForUpdate(options: UpdateRequestOptions = {}): Promise<UpdateInfo | null> {
+  return (await invoke<UpdateInfo | null>("plugin:updater|check", { ...options })) ?? null;
+}
+
+export async function downloadUpdate(target: UpdateTarget): Promise<void> {
+  await invoke<null>("plugin:updater|download", { ...target });
+}
+
+export async function installUpdate(target: UpdateTarget): Promise<void> {
+  await invoke<null>("plugin:updater|install", { ...target });
+}
+
+export async function downloadAndInstallUpdate(target: UpdateTarget): Promise<void> {
+  await invoke<null>("plugin:updater|download_and_install", { ...target });
+}
