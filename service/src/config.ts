@@ -17,6 +17,12 @@ export interface ServiceConfig {
   newUserPoints: number;
   /** Request log lines on stdout; tests switch them off. */
   logRequests: boolean;
+  /** The address clients use for this service (links it hands out); null: taken from a loopback Host header. */
+  publicBaseUrl: string | null;
+  /** Largest screenshot upload accepted, in bytes. */
+  screenshotMaxBytes: number;
+  /** Folder whose `latest.json` and version folders are served under /releases. */
+  releasesDir: string;
 }
 
 const DEFAULT_ORIGINS = [
@@ -63,6 +69,9 @@ export function loadConfig(env: NodeJS.ProcessEnv, argv: string[] = []): Service
     shortTokenTtlSeconds: 24 * 3600,
     newUserPoints: positiveNumber(env.BREVANTO_NEW_USER_POINTS, 60),
     logRequests: env.BREVANTO_QUIET !== "1",
+    publicBaseUrl: env.BREVANTO_PUBLIC_URL?.trim().replace(/\/+$/, "") || null,
+    screenshotMaxBytes: Math.floor(positiveNumber(env.BREVANTO_SCREENSHOT_MAX_BYTES, 10 * 1024 * 1024)),
+    releasesDir: resolve(env.BREVANTO_RELEASES_DIR ?? join(dataDir, "releases")),
   };
 }
 

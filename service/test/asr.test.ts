@@ -2,7 +2,7 @@ import { test, describe, after, before } from "node:test";
 import assert from "node:assert/strict";
 import WebSocket from "ws";
 import { startService, type TestService } from "./helpers.js";
-import { ScriptedRecognizer, type RecognizedSentence } from "../src/modules/asrEngine.js";
+import { ScriptedRecognizer, type RecognizedSentence } from "../src/modules/asr/index.js";
 
 let svc: TestService;
 before(async () => {

@@ -3,8 +3,7 @@ import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { startService, expectError, type TestService } from "./helpers.js";
 import { defaultModules } from "../src/modules/index.js";
-import { challengeOf, createAuthModule } from "../src/modules/auth.js";
-import { DEFAULT_AUTH_LIMITS, type AuthSettings, type CaptchaMode } from "../src/modules/authSettings.js";
+import { challengeOf, createAuthModule, DEFAULT_AUTH_LIMITS, type AuthSettings, type CaptchaMode } from "../src/modules/auth/index.js";
 
 const verifier = () => randomBytes(32).toString("base64url");
 
@@ -23,7 +22,6 @@ async function start(overrides: Partial<AuthSettings> = {}, captcha: CaptchaMode
     captcha,
     fixedCode: null,
     turnstileSecret: null,
-    publicBaseUrl: null,
     deliverCode: (email, code) => mailbox.set(email, code),
     limits: DEFAULT_AUTH_LIMITS,
     ...overrides,

@@ -20,12 +20,13 @@ test("create stores the form and detail returns it with the language code", asyn
   const { token } = await svc.user();
   const resumeId = (await svc.post("/resume/save", token, { resume_id: 0, name: "CV" })).body.resume_id;
   const groupId = (await svc.post("/knowledge/group/upsert", token, { id: 0, group_name: "KB", knowledge_type: "qa" })).body.id;
+  const hotwordGroupId = (await svc.post("/__test/hotword_groups", null, { user_id: (await svc.get("/user/info", token)).body.user_id })).body.id;
   const reply = await svc.post("/copilot/create", token, {
     ...interview,
     company: "  Acme  ",
     resume_id: resumeId,
     knowledge_group_id: String(groupId),
-    hotword_group_id: 7,
+    hotword_group_id: hotwordGroupId,
     job_desc: "  build things  ",
     style_prompt: "short",
     question_translation_language: "en",
@@ -49,6 +50,10 @@ test("create stores the form and detail returns it with the language code", asyn
   assert.equal(info.knowledge_group_id, groupId);
   assert.equal(info.question_translation_language, "en");
 
+  // The start forms let a company of blanks through; the record keeps it as typed.
+  const blank = await create(token, { ...interview, company: "   " });
+  assert.equal((await svc.get("/copilot/detail", token, { record_id: blank })).body.info.company, "   ");
+
   const written = await create(token, { company: "Acme", position: "QA", style_prompt: "", interview_type: 2 });
   const writtenDetail = await svc.get("/copilot/detail", token, { record_id: written });
   assert.equal(writtenDetail.body.info.type, 2);
@@ -60,7 +65,8 @@ test("create refuses wrong or missing fields with 400 naming the field", async (
   const { token } = await svc.user();
   const cases: [Record<string, unknown>, RegExp][] = [
     [{ ...interview, company: undefined }, /company/],
-    [{ ...interview, company: "   " }, /company/],
+    [{ ...interview, company: "" }, /company/],
+    [{ ...interview, position: "" }, /position/],
     [{ ...interview, position: 12 }, /position/],
     [{ ...interview, interview_type: 3 }, /interview_type/],
     [{ company: "A", position: "B" }, /interview_type/],
@@ -75,13 +81,15 @@ test("create refuses wrong or missing fields with 400 naming the field", async (
   }
 });
 
-test("create does not accept another user's resume or knowledge base", async () => {
+test("create does not accept another user's resume, knowledge base or hot-word library", async () => {
   const owner = await svc.user();
   const other = await svc.user();
   const resumeId = (await svc.post("/resume/save", owner.token, { resume_id: 0, name: "Mine" })).body.resume_id;
   const groupId = (await svc.post("/knowledge/group/upsert", owner.token, { id: 0, group_name: "Mine" })).body.id;
+  const hotwordGroupId = (await svc.post("/__test/hotword_groups", null, { user_id: owner.id, words: ["Brevanto"] })).body.id;
   expectError(await svc.post("/copilot/create", other.token, { ...interview, resume_id: resumeId }), 404, 1003);
   expectError(await svc.post("/copilot/create", other.token, { ...interview, knowledge_group_id: groupId }), 404, 1003);
+  expectError(await svc.post("/copilot/create", other.token, { ...interview, hotword_group_id: hotwordGroupId }), 404, 1003);
 });
 
 test("a record moves ready → in progress → finished, with its duration", async () => {
@@ -252,6 +260,36 @@ test("a deleted record is gone from the list and the detail", async () => {
   assert.deepEqual(list.body.records.map((r: any) => r.id), [keep]);
   expectError(await svc.get("/copilot/detail", token, { record_id: drop }), 404, 1003);
   expectError(await svc.post("/copilot/delete", token, { record_id: drop }), 404, 1003);
+});
+
+test("deleting a record that is still running ends it first", async () => {
+  const { token } = await svc.user();
+  const id = await create(token);
+  await svc.post("/__test/clock", null, { now: 1_700_000_000 });
+  await svc.post("/copilot/start", token, { record_id: id });
+  await svc.post("/__test/clock", null, { advance_seconds: 90 });
+  assert.equal((await svc.post("/copilot/delete", token, { record_id: id })).status, 200);
+  const row = svc.app.services.db.prepare("SELECT status, end_time, duration, consume_time FROM records WHERE id = ?").get(id);
+  assert.deepEqual({ ...(row as object) }, { status: 9, end_time: 1_700_000_090, duration: 90, consume_time: 90 });
+  await svc.post("/__test/clock", null, { now: null });
+});
+
+test("bulk seeding makes many varied records for list tests", async () => {
+  const { id: userId, token } = await svc.user();
+  const seeded = await svc.post("/__test/records/bulk", null, { user_id: userId, count: 25, interview_type: 2, start_time: 1000, step_seconds: 60 });
+  assert.equal(seeded.status, 200, JSON.stringify(seeded.body));
+  const ids: number[] = seeded.body.record_ids;
+  assert.equal(ids.length, 25);
+
+  const list = (query: Record<string, string | number>) => svc.get("/copilot/record", token, { type: 2, ...query }).then((r) => r.body);
+  const last = await list({ page: 3, size: 10 });
+  assert.deepEqual([last.count, last.records.map((r: any) => r.id)], [25, ids.slice(0, 5).reverse()], "newest first, five on the last page");
+  const counts = await Promise.all([1, 2, 3, 4].map(async (status) => (await list({ status })).count));
+  assert.deepEqual(counts, [5, 10, 5, 5]);
+  assert.equal((await list({ keyword: "acme" })).count, 5);
+  assert.equal((await list({ type: 1 })).count, 0);
+  expectError(await svc.post("/__test/records/bulk", null, { user_id: userId, count: 0 }), 400, 1001);
+  expectError(await svc.post("/__test/records/bulk", null, { user_id: userId, count: 2, statuses: [7] }), 400, 1001);
 });
 
 test("detail returns stored items in time order with their JSON fields", async () => {

@@ -87,3 +87,24 @@ export function expectError(reply: Reply, status: number, code: number): void {
     throw new Error(`expected ${status}/${code} with a message, got ${reply.status} ${JSON.stringify(reply.body)}`);
   }
 }
+
+/**
+ * The marker segments of a baseline JPEG of the given size, enough for type sniffing and size reading;
+ * `fill` varies the bytes so that two pictures differ.
+ */
+export function jpegBytes(width: number, height: number, fill = 0x42): Buffer {
+  const app0 = [0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00];
+  const sof0 = [0xff, 0xc0, 0x00, 0x0b, 0x08, height >> 8, height & 0xff, width >> 8, width & 0xff, 0x01, 0x01, 0x11, 0x00];
+  const sos = [0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00];
+  return Buffer.from([0xff, 0xd8, ...app0, ...sof0, ...sos, ...Array(64).fill(fill), 0xff, 0xd9]);
+}
+
+/** Posts one file as the multipart field `field` (default "file"), as the page's upload does. */
+export async function uploadFile(svc: TestService, token: string | null, bytes: Buffer, field = "file"): Promise<Reply> {
+  const form = new FormData();
+  form.append(field, new Blob([new Uint8Array(bytes)], { type: "image/jpeg" }), "screenshot.jpg");
+  const headers: Record<string, string> = {};
+  if (token) headers["jwt-token"] = token;
+  const res = await fetch(svc.base + "/copilot/screenshot", { method: "POST", headers, body: form });
+  return { status: res.status, body: await res.json(), headers: res.headers };
+}

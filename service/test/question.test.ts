@@ -1,7 +1,7 @@
 import { test, after, before } from "node:test";
 import assert from "node:assert/strict";
 import { startService, expectError, type TestService } from "./helpers.js";
-import { buildAnswer, chunkText } from "../src/modules/question.js";
+import { buildAnswer, chunkText } from "../src/modules/answers/index.js";
 
 let svc: TestService;
 before(async () => {
@@ -190,4 +190,77 @@ test("scripted failures: error messages inside the stream, a dropped connection 
 test("chunkText never splits a character made of two UTF-16 units", () => {
   assert.deepEqual(chunkText("a😀b😀c", 2), ["a😀", "b😀", "c"]);
   assert.deepEqual(chunkText("", 3), []);
+});
+
+test("a record reopens with every exchange that was answered to its end, oldest first", async () => {
+  const user = await svc.user();
+  const recordId = (await svc.post("/copilot/create", user.token, { company: "Acme", position: "Backend", interview_type: 1 })).body.record_id;
+  await svc.post("/__test/clock", null, { now: 1_750_000_000 });
+  await svc.post("/copilot/start", user.token, { record_id: recordId });
+  svc.app.services.db.prepare("UPDATE records SET fast_response = 1 WHERE id = ?").run(recordId);
+
+  await script({});
+  const first = "What is a closure?";
+  assert.equal((await ask(user.token, { question: first, record_id: recordId })).status, 200);
+  await svc.post("/__test/clock", null, { advance_seconds: 40 });
+  await script({});
+  const second = "How fast is a hash lookup?";
+  await ask(user.token, { question: second, record_id: recordId, enable_web_search: true, enable_calculator: true });
+  // Neither a failed answer nor a text that is no question is an interviewer exchange.
+  await script({ question: "broken", mode: "stream_error" });
+  await ask(user.token, { question: "broken", record_id: recordId });
+  await script({ question: "cut", mode: "drop" });
+  await ask(user.token, { question: "cut", record_id: recordId });
+  await svc.post("/__test/clock", null, { advance_seconds: 5 });
+  await script({ question: "I worked on payments.", mode: "no" });
+  await ask(user.token, { question: "I worked on payments.", record_id: recordId });
+  await svc.post("/copilot/finish", user.token, { record_id: recordId });
+
+  const detail = await svc.get("/copilot/detail", user.token, { record_id: recordId });
+  const items = detail.body.details;
+  assert.deepEqual(
+    items.map((d: any) => [d.question, d.role, d.create_time, d.type]),
+    [
+      [first, "interviewer", 1_750_000_000, 1],
+      [second, "interviewer", 1_750_000_040, 1],
+      ["I worked on payments.", "candidate", 1_750_000_045, 1],
+    ],
+  );
+  assert.equal(items[0].answer, buildAnswer(first));
+  assert.match(items[0].think, /^The question has 4 words/);
+  assert.deepEqual(items[0].images, []);
+  assert.deepEqual(items[0].tool_trace, { version: 1, tools: [], fast_response: true });
+  assert.equal(items[2].answer, "", "the marker of a text that is no question is not kept as an answer");
+  const trace = items[1].tool_trace;
+  assert.equal(trace.fast_response, true);
+  assert.deepEqual(
+    trace.tools.map((t: any) => [t.tool, t.status, t.events.map((e: any) => e.stage)]),
+    [
+      ["web_search", "completed", ["searching", "completed"]],
+      ["calculator", "completed", ["calculating", "completed"]],
+    ],
+  );
+  assert.equal(trace.tools[0].results.sources.length, 3);
+  const sessions = items.map((d: any) => d.session_id);
+  assert.ok(sessions.every((id: unknown) => typeof id === "string" && id !== ""));
+  assert.equal(new Set(sessions).size, 3, "each exchange has its own session id");
+  await svc.post("/__test/clock", null, { now: null });
+});
+
+test("an answer the client walks away from is not kept", async () => {
+  const user = await svc.user();
+  const recordId = await liveRecord(user.id);
+  await script({ delay_ms: 30 });
+  const abort = new AbortController();
+  const res = await fetch(svc.base + "/copilot/question", {
+    method: "POST",
+    headers: { "jwt-token": user.token },
+    body: JSON.stringify({ question: "Left half-way", record_id: recordId }),
+    signal: abort.signal,
+  });
+  await res.body!.getReader().read();
+  abort.abort();
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const detail = await svc.get("/copilot/detail", user.token, { record_id: recordId });
+  assert.deepEqual(detail.body.details, []);
 });

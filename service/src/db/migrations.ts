@@ -168,4 +168,56 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 5,
+    name: "hot-word libraries",
+    up(db) {
+      db.exec(`
+        CREATE TABLE hotword_groups (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          group_name TEXT NOT NULL,
+          enabled INTEGER NOT NULL DEFAULT 1,
+          last_used_at INTEGER,
+          created_at INTEGER NOT NULL,
+          updated_at INTEGER NOT NULL
+        );
+        CREATE INDEX hotword_groups_user ON hotword_groups(user_id);
+        CREATE TABLE hotwords (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          group_id INTEGER NOT NULL REFERENCES hotword_groups(id) ON DELETE CASCADE,
+          word TEXT NOT NULL,
+          pinned INTEGER NOT NULL DEFAULT 0,
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX hotwords_group ON hotwords(group_id);
+      `);
+    },
+  },
+  {
+    version: 6,
+    name: "record item exchanges",
+    up(db) {
+      db.exec("ALTER TABLE record_items ADD COLUMN session_id TEXT NOT NULL DEFAULT ''");
+    },
+  },
+  {
+    version: 7,
+    name: "uploaded images",
+    up(db) {
+      db.exec(`
+        CREATE TABLE uploads (
+          id TEXT PRIMARY KEY,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          content_type TEXT NOT NULL,
+          bytes BLOB NOT NULL,
+          size INTEGER NOT NULL,
+          width INTEGER NOT NULL DEFAULT 0,
+          height INTEGER NOT NULL DEFAULT 0,
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX uploads_user ON uploads(user_id);
+      `);
+    },
+  },
 ];

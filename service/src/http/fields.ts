@@ -9,6 +9,8 @@ interface IntOptions {
 interface StringOptions {
   /** Refuse texts that are empty after trimming. */
   nonBlank?: boolean;
+  /** Refuse texts shorter than this many characters (blanks count). */
+  minLength?: number;
   trim?: boolean;
   maxLength?: number;
 }
@@ -57,6 +59,20 @@ export class Fields {
     return n;
   }
 
+  /** Any finite number, fractions included; digit texts are accepted as for integers. */
+  optionalNumber(name: string, options: IntOptions = {}): number | undefined {
+    const value = this.source[name];
+    if (value === undefined || value === null || value === "") return undefined;
+    let n: number;
+    if (typeof value === "number") n = value;
+    else if (typeof value === "string" && /^-?\d+(\.\d+)?$/.test(value.trim())) n = Number(value.trim());
+    else throw badRequest(`${name} must be a number`);
+    if (!Number.isFinite(n)) throw badRequest(`${name} must be a number`);
+    if (options.min !== undefined && n < options.min) throw badRequest(`${name} must be at least ${options.min}`);
+    if (options.max !== undefined && n > options.max) throw badRequest(`${name} must be at most ${options.max}`);
+    return n;
+  }
+
   id(name: string): number {
     return this.int(name, { min: 1 });
   }
@@ -67,6 +83,9 @@ export class Fields {
     if (typeof value !== "string") throw badRequest(`${name} must be a text`);
     const text = options.trim ? value.trim() : value;
     if (options.nonBlank && text.trim() === "") throw badRequest(`${name} must not be empty`);
+    if (options.minLength !== undefined && [...text].length < options.minLength) {
+      throw badRequest(options.minLength === 1 ? `${name} must not be empty` : `${name} must be at least ${options.minLength} characters`);
+    }
     if (options.maxLength !== undefined && [...text].length > options.maxLength) {
       throw badRequest(`${name} must be at most ${options.maxLength} characters`);
     }

@@ -1,9 +1,12 @@
 import type { ServiceModule } from "../services.js";
-import { badRequest, insufficientBalance, notFound, notInProgress } from "../http/errors.js";
+import { badRequest, insufficientBalance, notInProgress } from "../http/errors.js";
 import { likePattern, readPaging } from "../http/fields.js";
 import { isMember } from "../auth/users.js";
-import { DEFAULT_LANGUAGE_NAME, findLanguage, SPEECH_LANGUAGES, TRANSLATION_LANGUAGES } from "./languages.js";
-import { isRunning, listEntry, loadOwnRecord, RecordStatus, recordDetail, type RecordRow } from "./records.js";
+import { DEFAULT_LANGUAGE_NAME, findLanguage, SPEECH_LANGUAGES, TRANSLATION_LANGUAGES } from "../domain/languages.js";
+import { finishRecord, isRunning, listEntry, ownRecord, RecordStatus, recordDetail, type RecordRow } from "../domain/records.js";
+import { ownResume } from "../domain/resumes.js";
+import { ownKnowledgeGroup } from "../domain/knowledge.js";
+import { ownHotwordGroup } from "../domain/hotwords.js";
 
 const SORT_ORDERS = ["desc", "asc"] as const;
 const LISTED_STATUSES = [RecordStatus.InProgress, RecordStatus.Finish, RecordStatus.Ready, RecordStatus.Pause] as const;
@@ -27,23 +30,14 @@ export const copilotModule: ServiceModule = {
     router.post("/copilot/create", async (ctx) => {
       const body = await ctx.body();
       const interviewType = body.enumValue("interview_type", [1, 2] as const);
-      const company = body.string("company", { nonBlank: true, maxLength: 200 });
-      const position = body.string("position", { nonBlank: true, maxLength: 500 });
+      // Kept as typed: the start forms ask for at least one character, blanks included.
+      const company = body.string("company", { minLength: 1, maxLength: 200 });
+      const position = body.string("position", { minLength: 1, maxLength: 500 });
       const languageName = body.optionalString("language_name", { trim: true }) || DEFAULT_LANGUAGE_NAME;
       const language = findLanguage(languageName);
       if (!language) throw badRequest("language_name is not a supported language");
       const resumeId = body.optionalInt("resume_id", { min: 1 });
-      if (resumeId !== undefined) {
-        const own = db.prepare("SELECT 1 FROM resumes WHERE id = ? AND user_id = ?").get(resumeId, ctx.user.id);
-        if (!own) throw notFound("Resume not found");
-      }
       const knowledgeGroupId = body.optionalInt("knowledge_group_id", { min: 1 });
-      if (knowledgeGroupId !== undefined) {
-        const own = db
-          .prepare("SELECT 1 FROM knowledge_groups WHERE id = ? AND user_id = ?")
-          .get(knowledgeGroupId, ctx.user.id);
-        if (!own) throw notFound("Knowledge base not found");
-      }
       const hotwordGroupId = body.optionalInt("hotword_group_id", { min: 1 });
       const jobDesc = body.optionalString("job_desc", { trim: true, maxLength: 20000 }) ?? "";
       const stylePrompt = body.optionalString("style_prompt", { maxLength: 2000 }) ?? "";
@@ -51,6 +45,10 @@ export const copilotModule: ServiceModule = {
       const questionLang = body.optionalEnum("question_translation_language", translations) ?? "";
       const answerLang = body.optionalEnum("answer_translation_language", translations) ?? "";
       const fastResponse = body.optionalBool("fast_response") ?? false;
+      if (resumeId !== undefined) ownResume(db, ctx.user.id, resumeId);
+      if (knowledgeGroupId !== undefined) ownKnowledgeGroup(db, ctx.user.id, knowledgeGroupId);
+      // Recognition favours the library's words, so another user's library must not be usable here.
+      if (hotwordGroupId !== undefined) ownHotwordGroup(db, ctx.user.id, hotwordGroupId);
       const now = clock.nowSeconds();
       const info = db
         .prepare(
@@ -81,7 +79,7 @@ export const copilotModule: ServiceModule = {
       return { record_id: Number(info.lastInsertRowid) };
     });
 
-    router.get("/copilot/detail", (ctx) => recordDetail(db, loadOwnRecord(db, ctx.user.id, ctx.query.id("record_id"))));
+    router.get("/copilot/detail", (ctx) => recordDetail(db, ownRecord(db, ctx.user.id, ctx.query.id("record_id"))));
 
     router.get("/copilot/record", (ctx) => {
       const q = ctx.query;
@@ -115,7 +113,7 @@ export const copilotModule: ServiceModule = {
     });
 
     router.post("/copilot/start", async (ctx) => {
-      const record = loadOwnRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
+      const record = ownRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
       if (record.status === RecordStatus.Finish) throw notInProgress("Record has already finished");
       const now = clock.nowSeconds();
       if (record.status === RecordStatus.Ready) {
@@ -128,6 +126,9 @@ export const copilotModule: ServiceModule = {
           now,
           record.id,
         );
+        if (record.hotword_group_id !== null) {
+          db.prepare("UPDATE hotword_groups SET last_used_at = ? WHERE id = ? AND user_id = ?").run(now, record.hotword_group_id, ctx.user.id);
+        }
         return { record_id: record.id, status: RecordStatus.InProgress, start_time: now };
       }
       // Already running (a retried start): answer as started without moving the start time.
@@ -136,7 +137,7 @@ export const copilotModule: ServiceModule = {
     });
 
     router.get("/copilot/update_time", (ctx) => {
-      const record = loadOwnRecord(db, ctx.user.id, ctx.query.id("record_id"));
+      const record = ownRecord(db, ctx.user.id, ctx.query.id("record_id"));
       if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
       const now = clock.nowSeconds();
       const duration = Math.max(0, now - record.start_time);
@@ -150,33 +151,30 @@ export const copilotModule: ServiceModule = {
     });
 
     router.post("/copilot/finish", async (ctx) => {
-      const record = loadOwnRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
+      const record = ownRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
       if (record.status === RecordStatus.Finish) {
         // A retried finish must not move the end time or the duration.
         return { record_id: record.id, status: record.status, end_time: record.end_time ?? 0, duration: record.duration };
       }
-      const now = clock.nowSeconds();
-      const duration = isRunning(record.status) ? Math.max(0, now - record.start_time) : 0;
-      db.prepare("UPDATE records SET status = ?, end_time = ?, duration = ?, consume_time = ? WHERE id = ?").run(
-        RecordStatus.Finish,
-        now,
-        duration,
-        duration,
-        record.id,
-      );
-      return { record_id: record.id, status: RecordStatus.Finish, end_time: now, duration };
+      const { end_time, duration } = finishRecord(db, record, clock.nowSeconds());
+      return { record_id: record.id, status: RecordStatus.Finish, end_time, duration };
     });
 
     router.post("/copilot/delete", async (ctx) => {
-      const record = loadOwnRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
-      db.prepare("UPDATE records SET status = ? WHERE id = ?").run(RecordStatus.Deleted, record.id);
+      const record = ownRecord(db, ctx.user.id, (await ctx.body()).id("record_id"));
+      db.transaction(() => {
+        // A session still running is ended first, so its time is settled like any finished one.
+        if (isRunning(record.status)) finishRecord(db, record, clock.nowSeconds());
+        db.prepare("UPDATE records SET status = ? WHERE id = ?").run(RecordStatus.Deleted, record.id);
+      })();
       return { record_id: record.id };
     });
 
     router.post("/copilot/candidate", async (ctx) => {
       const body = await ctx.body();
-      const record = loadOwnRecord(db, ctx.user.id, body.id("record_id"));
+      const recordId = body.id("record_id");
       const result = body.string("result", { nonBlank: true, maxLength: 20000 });
+      const record = ownRecord(db, ctx.user.id, recordId);
       if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
       const info = db
         .prepare("INSERT INTO record_candidates (record_id, result, create_time) VALUES (?, ?, ?)")
@@ -186,9 +184,10 @@ export const copilotModule: ServiceModule = {
 
     router.post("/copilot/upload_image", async (ctx) => {
       const body = await ctx.body();
-      const record = loadOwnRecord(db, ctx.user.id, body.id("record_id"));
+      const recordId = body.id("record_id");
       const imageUrl = body.string("image_url", { trim: true, nonBlank: true, maxLength: 2048 });
       if (!isHttpUrl(imageUrl)) throw badRequest("image_url must be an http or https address");
+      const record = ownRecord(db, ctx.user.id, recordId);
       if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
       const info = db
         .prepare("INSERT INTO record_images (record_id, image_url, create_time) VALUES (?, ?, ?)")

@@ -1,12 +1,16 @@
 import type { ServiceModule } from "../services.js";
-import { asrModule } from "./asr.js";
+import { asrModule } from "./asr/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
-import { loginModule } from "./login.js";
-import { questionModule } from "./question.js";
+import { hotwordModule } from "./hotword.js";
+import { answersModule } from "./answers/index.js";
+import { readinessModule } from "./readiness.js";
+import { releasesModule } from "./releases.js";
+import { translationModule } from "./translation.js";
 import { resumeModule } from "./resume.js";
-import { testControlModule } from "./testControl.js";
-import { authModule } from "./auth.js";
+import { screenshotModule } from "./screenshot.js";
+import { testControlModule } from "./testControl/index.js";
+import { authModule, loginModule } from "./auth/index.js";
 import { userModule } from "./user.js";
 
 /** Every endpoint family of the service; a new family adds its module here. */
@@ -15,9 +19,14 @@ export const defaultModules: ServiceModule[] = [
   loginModule,
   authModule,
   copilotModule,
-  questionModule,
+  answersModule,
+  screenshotModule,
+  readinessModule,
+  translationModule,
   knowledgeModule,
+  hotwordModule,
   resumeModule,
   asrModule,
+  releasesModule,
   testControlModule,
 ];

@@ -1,61 +1,28 @@
 import type { Db } from "../db/index.js";
 import type { ServiceModule } from "../services.js";
-import { badRequest, notFound } from "../http/errors.js";
+import { badRequest } from "../http/errors.js";
 import { Fields, likePattern, readPaging } from "../http/fields.js";
+import {
+  KIND_OF_TYPE,
+  KNOWLEDGE_TYPES,
+  ownKnowledgeGroup,
+  ownKnowledgeItem,
+  type KnowledgeGroupRow,
+  type KnowledgeItemKind,
+  type KnowledgeItemRow,
+} from "../domain/knowledge.js";
 
-type KnowledgeType = "qa" | "document";
-type ItemKind = "qa" | "chunk";
+type ItemKind = KnowledgeItemKind;
 
-interface GroupRow {
-  id: number;
-  user_id: number;
-  group_name: string;
-  knowledge_type: KnowledgeType;
-  created_at: number;
-  updated_at: number;
-}
-
-interface ItemRow {
-  id: number;
-  group_id: number;
-  kind: ItemKind;
-  question: string;
-  answer: string;
-  content: string;
-  created_at: number;
-  updated_at: number;
-}
-
-const KIND_OF_TYPE: Record<KnowledgeType, ItemKind> = { qa: "qa", document: "chunk" };
-
-function ownGroup(db: Db, userId: number, groupId: number): GroupRow {
-  const row = db.prepare("SELECT * FROM knowledge_groups WHERE id = ? AND user_id = ?").get(groupId, userId) as
-    | GroupRow
-    | undefined;
-  if (!row) throw notFound("Knowledge base not found");
-  return row;
-}
-
-function groupOfKind(db: Db, userId: number, groupId: number, kind: ItemKind): GroupRow {
-  const group = ownGroup(db, userId, groupId);
+function groupOfKind(db: Db, userId: number, groupId: number, kind: ItemKind): KnowledgeGroupRow {
+  const group = ownKnowledgeGroup(db, userId, groupId);
   if (KIND_OF_TYPE[group.knowledge_type] !== kind) {
     throw badRequest(kind === "qa" ? "This knowledge base holds document content, not Q&A pairs" : "This knowledge base holds Q&A pairs, not document content");
   }
   return group;
 }
 
-function ownItem(db: Db, userId: number, itemId: number, kind: ItemKind): ItemRow {
-  const row = db
-    .prepare(
-      `SELECT i.* FROM knowledge_items i JOIN knowledge_groups g ON g.id = i.group_id
-       WHERE i.id = ? AND i.kind = ? AND g.user_id = ?`,
-    )
-    .get(itemId, kind, userId) as ItemRow | undefined;
-  if (!row) throw notFound("Knowledge item not found");
-  return row;
-}
-
-function groupEntry(db: Db, group: GroupRow) {
+function groupEntry(db: Db, group: KnowledgeGroupRow) {
   const stats = db
     .prepare(
       `SELECT SUM(kind = 'qa') AS qa, SUM(kind = 'chunk') AS chunk, MAX(updated_at) AS last
@@ -77,7 +44,7 @@ function groupEntry(db: Db, group: GroupRow) {
   };
 }
 
-function itemEntry(item: ItemRow) {
+function itemEntry(item: KnowledgeItemRow) {
   return item.kind === "qa"
     ? { id: item.id, group_id: item.group_id, question: item.question, answer: item.answer, updated_at: item.updated_at }
     : { id: item.id, group_id: item.group_id, content: item.content, updated_at: item.updated_at };
@@ -97,7 +64,7 @@ export const knowledgeModule: ServiceModule = {
       ).n;
       const rows = db
         .prepare("SELECT * FROM knowledge_groups WHERE user_id = ? ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?")
-        .all(ctx.user.id, size, offset) as GroupRow[];
+        .all(ctx.user.id, size, offset) as KnowledgeGroupRow[];
       return { list: rows.map((g) => groupEntry(db, g)), total };
     });
 
@@ -105,24 +72,23 @@ export const knowledgeModule: ServiceModule = {
       const body = await ctx.body();
       const id = body.optionalInt("id", { min: 0 }) ?? 0;
       const name = body.string("group_name", { trim: true, nonBlank: true, maxLength: 100 });
+      const type = body.optionalEnum("knowledge_type", KNOWLEDGE_TYPES);
       const now = clock.nowSeconds();
       if (id === 0) {
-        const type = body.optionalEnum("knowledge_type", ["qa", "document"] as const) ?? "qa";
         const info = db
           .prepare("INSERT INTO knowledge_groups (user_id, group_name, knowledge_type, created_at, updated_at) VALUES (?, ?, ?, ?, ?)")
-          .run(ctx.user.id, name, type, now, now);
+          .run(ctx.user.id, name, type ?? "qa", now, now);
         return { id: Number(info.lastInsertRowid) };
       }
-      const group = ownGroup(db, ctx.user.id, id);
+      const group = ownKnowledgeGroup(db, ctx.user.id, id);
       // The type is fixed at creation; a rename that names another type is refused rather than ignored.
-      const type = body.optionalEnum("knowledge_type", ["qa", "document"] as const);
       if (type !== undefined && type !== group.knowledge_type) throw badRequest("knowledge_type cannot be changed");
       db.prepare("UPDATE knowledge_groups SET group_name = ?, updated_at = ? WHERE id = ?").run(name, now, id);
       return { id };
     });
 
     router.post("/knowledge/group/delete", async (ctx) => {
-      const group = ownGroup(db, ctx.user.id, (await ctx.body()).id("id"));
+      const group = ownKnowledgeGroup(db, ctx.user.id, (await ctx.body()).id("id"));
       db.prepare("DELETE FROM knowledge_groups WHERE id = ?").run(group.id);
       return { id: group.id };
     });
@@ -149,7 +115,7 @@ export const knowledgeModule: ServiceModule = {
         const total = (db.prepare(`SELECT COUNT(*) AS n FROM knowledge_items WHERE ${clause}`).get(...args) as { n: number }).n;
         const rows = db
           .prepare(`SELECT * FROM knowledge_items WHERE ${clause} ORDER BY updated_at DESC, id DESC LIMIT ? OFFSET ?`)
-          .all(...args, size, offset) as ItemRow[];
+          .all(...args, size, offset) as KnowledgeItemRow[];
         return { list: rows.map(itemEntry), total };
       };
     }
@@ -171,7 +137,7 @@ export const knowledgeModule: ServiceModule = {
       return async (ctx: { body(): Promise<Fields>; user: { id: number } }) => {
         const ids = (await ctx.body()).idList("ids");
         // All or nothing: one foreign or missing id refuses the whole request.
-        const items = ids.map((id) => ownItem(db, ctx.user.id, id, kind));
+        const items = ids.map((id) => ownKnowledgeItem(db, ctx.user.id, id, kind));
         db.transaction(() => {
           for (const item of items) {
             db.prepare("DELETE FROM knowledge_items WHERE id = ?").run(item.id);
@@ -186,9 +152,10 @@ export const knowledgeModule: ServiceModule = {
 
     router.post("/knowledge/qa/insert", async (ctx) => {
       const body = await ctx.body();
-      const group = groupOfKind(db, ctx.user.id, body.id("group_id"), "qa");
+      const groupId = body.id("group_id");
       const question = body.string("question", { trim: true, nonBlank: true });
       const answer = body.string("answer", { trim: true, nonBlank: true });
+      const group = groupOfKind(db, ctx.user.id, groupId, "qa");
       const now = clock.nowSeconds();
       const id = insertQa(group.id, question, answer, now);
       touchGroup(group.id);
@@ -199,15 +166,16 @@ export const knowledgeModule: ServiceModule = {
       const body = await ctx.body();
       const question = body.string("question", { trim: true, nonBlank: true });
       const answer = body.string("answer", { trim: true, nonBlank: true });
-      const now = clock.nowSeconds();
       const id = body.optionalInt("id", { min: 0 }) ?? 0;
+      const groupId = id === 0 ? body.id("group_id") : 0;
+      const now = clock.nowSeconds();
       if (id === 0) {
-        const group = groupOfKind(db, ctx.user.id, body.id("group_id"), "qa");
+        const group = groupOfKind(db, ctx.user.id, groupId, "qa");
         const newId = insertQa(group.id, question, answer, now);
         touchGroup(group.id);
         return { id: newId };
       }
-      const item = ownItem(db, ctx.user.id, id, "qa");
+      const item = ownKnowledgeItem(db, ctx.user.id, id, "qa");
       db.prepare("UPDATE knowledge_items SET question = ?, answer = ?, updated_at = ? WHERE id = ?").run(question, answer, now, id);
       touchGroup(item.group_id);
       return { id };
@@ -220,15 +188,16 @@ export const knowledgeModule: ServiceModule = {
     router.post("/knowledge/document/chunk/upsert", async (ctx) => {
       const body = await ctx.body();
       const content = body.string("content", { trim: true, nonBlank: true });
-      const now = clock.nowSeconds();
       const id = body.optionalInt("id", { min: 0 }) ?? 0;
+      const groupId = id === 0 ? body.id("group_id") : 0;
+      const now = clock.nowSeconds();
       if (id === 0) {
-        const group = groupOfKind(db, ctx.user.id, body.id("group_id"), "chunk");
+        const group = groupOfKind(db, ctx.user.id, groupId, "chunk");
         const newId = insertChunk(group.id, content, now);
         touchGroup(group.id);
         return { id: newId };
       }
-      const item = ownItem(db, ctx.user.id, id, "chunk");
+      const item = ownKnowledgeItem(db, ctx.user.id, id, "chunk");
       db.prepare("UPDATE knowledge_items SET content = ?, updated_at = ? WHERE id = ?").run(content, now, id);
       touchGroup(item.group_id);
       return { id };
@@ -238,12 +207,13 @@ export const knowledgeModule: ServiceModule = {
 
     router.post("/knowledge/import/confirm", async (ctx) => {
       const body = await ctx.body();
-      const type = body.enumValue("type", ["qa", "document"] as const);
-      const group = ownGroup(db, ctx.user.id, body.id("group_id"));
-      if (group.knowledge_type !== type) throw badRequest("type does not match the knowledge base");
+      const type = body.enumValue("type", KNOWLEDGE_TYPES);
+      const groupId = body.id("group_id");
       body.optionalString("source_file_name", { maxLength: 255 });
       const rows = body.optionalObjectList(type === "qa" ? "qa_pairs" : "chunks");
       if (!rows || rows.length === 0) throw badRequest(`${type === "qa" ? "qa_pairs" : "chunks"} must not be empty`);
+      const group = ownKnowledgeGroup(db, ctx.user.id, groupId);
+      if (group.knowledge_type !== type) throw badRequest("type does not match the knowledge base");
       const now = clock.nowSeconds();
       const failed: { index: number; reason: string }[] = [];
       let inserted = 0;

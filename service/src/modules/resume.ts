@@ -1,30 +1,8 @@
-import type { Db } from "../db/index.js";
 import { parseJsonColumn } from "../db/index.js";
 import type { ServiceModule } from "../services.js";
-import { badRequest, notFound } from "../http/errors.js";
+import { badRequest } from "../http/errors.js";
 import { Fields, readPaging } from "../http/fields.js";
-
-interface ResumeRow {
-  id: number;
-  user_id: number;
-  resume_type: number;
-  name: string;
-  education: string;
-  work_experience: string;
-  project_experience: string;
-  project: string;
-  created_at: number;
-  updated_at: number;
-}
-
-interface DiagnosisRow {
-  id: number;
-  user_id: number;
-  resume_id: number | null;
-  job_desc: string;
-  result: string;
-  created_at: number;
-}
+import { ownDiagnosis, ownResume, type DiagnosisRow, type ResumeRow } from "../domain/resumes.js";
 
 interface Education {
   school: string;
@@ -91,12 +69,6 @@ function diagnosisEntry(row: DiagnosisRow) {
     job_desc: row.job_desc,
     result: row.result,
   };
-}
-
-function ownResume(db: Db, userId: number, id: number): ResumeRow {
-  const row = db.prepare("SELECT * FROM resumes WHERE id = ? AND user_id = ?").get(id, userId) as ResumeRow | undefined;
-  if (!row) throw notFound("Resume not found");
-  return row;
 }
 
 function pathId(value: string | undefined, name: string): number {
@@ -181,11 +153,7 @@ export const resumeModule: ServiceModule = {
     });
 
     router.get("/resume/diagnosis/:id", (ctx) => {
-      const row = db
-        .prepare("SELECT * FROM resume_diagnoses WHERE id = ? AND user_id = ?")
-        .get(pathId(ctx.params.id, "id"), ctx.user.id) as DiagnosisRow | undefined;
-      if (!row) throw notFound("Diagnosis not found");
-      return diagnosisEntry(row);
+      return diagnosisEntry(ownDiagnosis(db, ctx.user.id, pathId(ctx.params.id, "id")));
     });
   },
 };

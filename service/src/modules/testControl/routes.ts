@@ -1,11 +1,17 @@
-import type { ServiceModule } from "../services.js";
-import { badRequest, notFound } from "../http/errors.js";
-import { createUser, getUser, publicUser } from "../auth/users.js";
-import { findLanguage, DEFAULT_LANGUAGE_NAME } from "./languages.js";
-import { RecordStatus } from "./records.js";
-import { Fields } from "../http/fields.js";
-
-const SEEDABLE_STATUSES = [1, 2, 3, 4, 9] as const;
+import type { ServiceModule } from "../../services.js";
+import { badRequest, notFound } from "../../http/errors.js";
+import { createUser, getUser, publicUser } from "../../auth/users.js";
+import { insertRecordItem } from "../../domain/records.js";
+import { Fields } from "../../http/fields.js";
+import {
+  bulkRecord,
+  insertSeedHotwordGroup,
+  insertSeedRecord,
+  readBulkSeed,
+  readSeedHotwordGroup,
+  readSeedItem,
+  readSeedRecord,
+} from "./seeds.js";
 
 /**
  * Control routes for automated tests: seed accounts and data, script failures, move the clock.
@@ -60,10 +66,37 @@ export const testControlModule: ServiceModule = {
       return { user_id: user.id, token, user: publicUser(user, now) };
     });
 
+    // Balance and membership of an existing account; the membership end is absolute, relative to the
+    // service clock, or null for none.
+    router.publicPost("/__test/users/account", async (ctx) => {
+      const body = await ctx.body();
+      const userId = body.id("user_id");
+      const points = body.optionalNumber("remain_points", { min: 0 });
+      const expiresIn = body.optionalInt("membership_expires_in");
+      const clearsMembership = body.raw("membership_expires_at") === null;
+      const expiresAt = body.optionalInt("membership_expires_at", { min: 0 });
+      if (expiresIn !== undefined && (expiresAt !== undefined || clearsMembership)) {
+        throw badRequest("give membership_expires_at or membership_expires_in, not both");
+      }
+      const user = requireUser(userId);
+      const now = clock.nowSeconds();
+      let membership = user.membership_expires_at;
+      if (clearsMembership) membership = null;
+      if (expiresAt !== undefined) membership = expiresAt;
+      if (expiresIn !== undefined) membership = now + expiresIn;
+      db.prepare("UPDATE users SET remain_points = ?, membership_expires_at = ? WHERE id = ?").run(
+        points ?? user.remain_points,
+        membership,
+        user.id,
+      );
+      return { user: publicUser(requireUser(user.id), now) };
+    });
+
     router.publicPost("/__test/tokens", async (ctx) => {
       const body = await ctx.body();
-      const user = requireUser(body.id("user_id"));
+      const userId = body.id("user_id");
       const ttl = body.optionalInt("ttl_seconds", { min: 1 });
+      const user = requireUser(userId);
       return { token: tokens.issue(user.id, ttl) };
     });
 
@@ -74,54 +107,36 @@ export const testControlModule: ServiceModule = {
 
     router.publicPost("/__test/records", async (ctx) => {
       const body = await ctx.body();
-      const user = requireUser(body.id("user_id"));
+      const userId = body.id("user_id");
       const now = clock.nowSeconds();
-      const language = findLanguage(body.optionalString("language_name") ?? DEFAULT_LANGUAGE_NAME);
-      if (!language) throw badRequest("language_name is not a supported language");
-      const status = body.optionalEnum("status", SEEDABLE_STATUSES) ?? RecordStatus.Ready;
-      const startTime = body.optionalInt("start_time", { min: 0 }) ?? now;
-      const info = db
-        .prepare(
-          `INSERT INTO records (user_id, interview_type, status, company, position, language_name, language_code,
-             job_desc, created_at, start_time, end_time, duration, consume_time)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-        )
-        .run(
-          user.id,
-          body.optionalEnum("interview_type", [1, 2] as const) ?? 1,
-          status,
-          body.optionalString("company") ?? "Company",
-          body.optionalString("position") ?? "Position",
-          language.name,
-          language.code,
-          body.optionalString("job_desc") ?? "",
-          now,
-          startTime,
-          body.optionalInt("end_time", { min: 0 }) ?? null,
-          body.optionalInt("duration", { min: 0 }) ?? 0,
-          body.optionalInt("consume_time", { min: 0 }) ?? 0,
-        );
-      const recordId = Number(info.lastInsertRowid);
-      const items = body.optionalObjectList("items") ?? [];
-      const insert = db.prepare(
-        `INSERT INTO record_items (record_id, question, answer, role, type, think, images, tool_trace, create_time)
-         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-      );
-      items.forEach((raw, i) => {
-        const item = new Fields(raw);
-        insert.run(
-          recordId,
-          item.optionalString("question") ?? "",
-          item.optionalString("answer") ?? "",
-          item.optionalString("role") ?? "interviewer",
-          item.optionalInt("type") ?? 1,
-          item.optionalString("think") ?? "",
-          JSON.stringify(item.raw("images") ?? []),
-          item.has("tool_trace") ? JSON.stringify(item.raw("tool_trace")) : null,
-          item.optionalInt("create_time", { min: 0 }) ?? startTime + i,
-        );
-      });
+      const record = readSeedRecord(body, now);
+      const items = (body.optionalObjectList("items") ?? []).map((raw, i) => readSeedItem(new Fields(raw), record.startTime + i));
+      const user = requireUser(userId);
+      const recordId = db.transaction(() => {
+        const id = insertSeedRecord(db, user.id, record, now);
+        for (const item of items) insertRecordItem(db, id, item);
+        return id;
+      })();
       return { record_id: recordId };
+    });
+
+    router.publicPost("/__test/records/bulk", async (ctx) => {
+      const body = await ctx.body();
+      const userId = body.id("user_id");
+      const now = clock.nowSeconds();
+      const seed = readBulkSeed(body, now);
+      const user = requireUser(userId);
+      const ids = db.transaction(() => Array.from({ length: seed.count }, (_, i) => insertSeedRecord(db, user.id, bulkRecord(seed, i), now)))();
+      return { record_ids: ids };
+    });
+
+    router.publicPost("/__test/hotword_groups", async (ctx) => {
+      const body = await ctx.body();
+      const userId = body.id("user_id");
+      const now = clock.nowSeconds();
+      const group = readSeedHotwordGroup(body, now);
+      const user = requireUser(userId);
+      return { id: insertSeedHotwordGroup(db, user.id, group, now) };
     });
 
     router.publicPost("/__test/recharge_codes", async (ctx) => {
@@ -142,16 +157,14 @@ export const testControlModule: ServiceModule = {
 
     router.publicPost("/__test/resume_diagnoses", async (ctx) => {
       const body = await ctx.body();
-      const user = requireUser(body.id("user_id"));
+      const userId = body.id("user_id");
+      const resumeId = body.optionalInt("resume_id", { min: 1 }) ?? null;
+      const jobDesc = body.optionalString("job_desc") ?? "";
+      const result = body.optionalString("result") ?? "";
+      const user = requireUser(userId);
       const info = db
         .prepare("INSERT INTO resume_diagnoses (user_id, resume_id, job_desc, result, created_at) VALUES (?, ?, ?, ?, ?)")
-        .run(
-          user.id,
-          body.optionalInt("resume_id", { min: 1 }) ?? null,
-          body.optionalString("job_desc") ?? "",
-          body.optionalString("result") ?? "",
-          clock.nowSeconds(),
-        );
+        .run(user.id, resumeId, jobDesc, result, clock.nowSeconds());
       return { id: Number(info.lastInsertRowid) };
     });
 

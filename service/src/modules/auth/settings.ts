@@ -12,8 +12,6 @@ export interface AuthSettings {
   fixedCode: string | null;
   /** Secret for checking browser-widget tokens with the captcha vendor; without it such tokens are refused. */
   turnstileSecret: string | null;
-  /** The address clients use for this service (Google pages); null: taken from a loopback Host header. */
-  publicBaseUrl: string | null;
   /** Where a sign-in code goes instead of an e-mail. */
   deliverCode(email: string, code: string): void;
   limits: AuthLimits;
@@ -67,7 +65,6 @@ export function loadAuthSettings(env: NodeJS.ProcessEnv): AuthSettings {
     captcha,
     fixedCode,
     turnstileSecret: text(env.BREVANTO_TURNSTILE_SECRET),
-    publicBaseUrl: text(env.BREVANTO_PUBLIC_URL)?.replace(/\/+$/, "") ?? null,
     deliverCode: logCodeDelivery,
     limits: DEFAULT_AUTH_LIMITS,
   };

@@ -1,6 +1,6 @@
 import type { WebSocket, RawData } from "ws";
-import type { ServiceModule } from "../services.js";
-import { ScriptedRecognizer, type RecognizedSentence } from "./asrEngine.js";
+import type { ServiceModule } from "../../services.js";
+import { ScriptedRecognizer, type RecognizedSentence } from "./recognizer.js";
 
 /** What the next run-task meets, for tests of the client's failure handling. */
 export type AsrFailureMode = "task-failed" | "close" | "no-task-started";

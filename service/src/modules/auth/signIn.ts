@@ -1,17 +1,17 @@
 import { createHash, randomBytes, randomInt, timingSafeEqual } from "node:crypto";
 import type { IncomingMessage } from "node:http";
-import type { ServiceModule } from "../services.js";
-import { ApiError, ErrorCode, badRequest, notFound } from "../http/errors.js";
-import { readRawBody } from "../http/body.js";
-import { sendJson } from "../http/reply.js";
-import { createUser, type UserRow } from "../auth/users.js";
-import type { Db } from "../db/index.js";
-import { loadAuthSettings, type AuthSettings } from "./authSettings.js";
-import { consentPage, donePage, framePage, sendHtml } from "./authPages.js";
+import type { ServiceModule } from "../../services.js";
+import { ApiError, ErrorCode, badRequest, notFound } from "../../http/errors.js";
+import { readRawBody } from "../../http/body.js";
+import { sendJson } from "../../http/reply.js";
+import { serviceBaseUrl } from "../../http/baseUrl.js";
+import { createUser, type UserRow } from "../../auth/users.js";
+import type { Db } from "../../db/index.js";
+import { loadAuthSettings, type AuthSettings } from "./settings.js";
+import { consentPage, donePage, framePage, sendHtml } from "./pages.js";
 
 const URL_SAFE_43 = /^[A-Za-z0-9_-]{43}$/;
 const EMAIL_FORM = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-const LOOPBACK_HOST = /^(127\.0\.0\.1|localhost)(:\d{1,5})?$/;
 
 /** A frame proof outlives the client's own 280 s by a margin for the send round trip. */
 const CAPTCHA_PROOF_TTL_SECONDS = 300;
@@ -138,13 +138,6 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
 
       const codeDigest = (email: string, code: string) => createHash("sha256").update(`${email}\n${code}`).digest("hex");
 
-      function baseUrl(req: IncomingMessage): string {
-        if (settings.publicBaseUrl) return settings.publicBaseUrl;
-        // Only a loopback Host is trusted, so a forged header cannot send users to another site.
-        const host = req.headers.host ?? "";
-        return LOOPBACK_HOST.test(host) ? `http://${host}` : `http://${config.host}:${config.port}`;
-      }
-
       /** The web return address must lead back to one of our own front ends. */
       function readReturnUrl(raw: unknown): string | null {
         if (raw === undefined || raw === null || raw === "") return null;
@@ -251,7 +244,7 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
           state: "pending",
           email: null,
         });
-        const url = `${baseUrl(ctx.req)}/auth/google/open?transaction=${transaction}`;
+        const url = `${serviceBaseUrl(ctx.req, config)}/auth/google/open?transaction=${transaction}`;
         return { url, transaction };
       });
 

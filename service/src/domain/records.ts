@@ -12,6 +12,9 @@ export const RecordStatus = {
 
 export const InterviewType = { Interview: 1, WrittenTest: 2 } as const;
 
+/** Who said an item's question text, as stored. */
+export const ItemRole = { Interviewer: "interviewer", Candidate: "candidate" } as const;
+
 export interface RecordRow {
   id: number;
   user_id: number;
@@ -47,11 +50,47 @@ export interface RecordItemRow {
   think: string;
   images: string;
   tool_trace: string | null;
+  session_id: string;
   create_time: number;
 }
 
+/** One exchange of a session as it is stored; JSON fields are kept as values until written. */
+export interface NewRecordItem {
+  question: string;
+  answer: string;
+  role: string;
+  type: number;
+  think: string;
+  images: unknown[];
+  toolTrace: unknown;
+  /** Names the one question-and-answer exchange the item holds. */
+  sessionId: string;
+  createTime: number;
+}
+
+export function insertRecordItem(db: Db, recordId: number, item: NewRecordItem): number {
+  const info = db
+    .prepare(
+      `INSERT INTO record_items (record_id, question, answer, role, type, think, images, tool_trace, session_id, create_time)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+    )
+    .run(
+      recordId,
+      item.question,
+      item.answer,
+      item.role,
+      item.type,
+      item.think,
+      JSON.stringify(item.images),
+      item.toolTrace === null || item.toolTrace === undefined ? null : JSON.stringify(item.toolTrace),
+      item.sessionId,
+      item.createTime,
+    );
+  return Number(info.lastInsertRowid);
+}
+
 /** A user's own record that is not deleted; anything else reads as missing, whoever owns it. */
-export function loadOwnRecord(db: Db, userId: number, recordId: number): RecordRow {
+export function ownRecord(db: Db, userId: number, recordId: number): RecordRow {
   const row = db
     .prepare("SELECT * FROM records WHERE id = ? AND user_id = ? AND status != ?")
     .get(recordId, userId, RecordStatus.Deleted) as RecordRow | undefined;
@@ -61,6 +100,19 @@ export function loadOwnRecord(db: Db, userId: number, recordId: number): RecordR
 
 export function isRunning(status: number): boolean {
   return status === RecordStatus.InProgress || status === RecordStatus.Pause;
+}
+
+/** Ends a record that is not finished yet: the time it ran becomes its duration and its use. */
+export function finishRecord(db: Db, record: RecordRow, now: number): { end_time: number; duration: number } {
+  const duration = isRunning(record.status) ? Math.max(0, now - record.start_time) : 0;
+  db.prepare("UPDATE records SET status = ?, end_time = ?, duration = ?, consume_time = ? WHERE id = ?").run(
+    RecordStatus.Finish,
+    now,
+    duration,
+    duration,
+    record.id,
+  );
+  return { end_time: now, duration };
 }
 
 export function recordDetail(db: Db, record: RecordRow) {
@@ -99,6 +151,7 @@ export function recordDetail(db: Db, record: RecordRow) {
       type: item.type,
       think: item.think,
       tool_trace: parseJsonColumn<unknown>(item.tool_trace, null),
+      session_id: item.session_id,
     })),
   };
 }

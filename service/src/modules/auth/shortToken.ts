@@ -1,4 +1,4 @@
-import type { ServiceModule } from "../services.js";
+import type { ServiceModule } from "../../services.js";
 
 export const loginModule: ServiceModule = {
   name: "login",

@@ -1,0 +1,51 @@
+import type { Db } from "../db/index.js";
+import { notFound } from "../http/errors.js";
+
+export type KnowledgeType = "qa" | "document";
+export type KnowledgeItemKind = "qa" | "chunk";
+
+export const KNOWLEDGE_TYPES = ["qa", "document"] as const;
+
+/** Which kind of item each type of knowledge base holds. */
+export const KIND_OF_TYPE: Record<KnowledgeType, KnowledgeItemKind> = { qa: "qa", document: "chunk" };
+
+export interface KnowledgeGroupRow {
+  id: number;
+  user_id: number;
+  group_name: string;
+  knowledge_type: KnowledgeType;
+  created_at: number;
+  updated_at: number;
+}
+
+export interface KnowledgeItemRow {
+  id: number;
+  group_id: number;
+  kind: KnowledgeItemKind;
+  question: string;
+  answer: string;
+  content: string;
+  created_at: number;
+  updated_at: number;
+}
+
+/** A user's own knowledge base; another user's reads as missing. */
+export function ownKnowledgeGroup(db: Db, userId: number, groupId: number): KnowledgeGroupRow {
+  const row = db.prepare("SELECT * FROM knowledge_groups WHERE id = ? AND user_id = ?").get(groupId, userId) as
+    | KnowledgeGroupRow
+    | undefined;
+  if (!row) throw notFound("Knowledge base not found");
+  return row;
+}
+
+/** An item of the given kind in one of the user's own knowledge bases. */
+export function ownKnowledgeItem(db: Db, userId: number, itemId: number, kind: KnowledgeItemKind): KnowledgeItemRow {
+  const row = db
+    .prepare(
+      `SELECT i.* FROM knowledge_items i JOIN knowledge_groups g ON g.id = i.group_id
+       WHERE i.id = ? AND i.kind = ? AND g.user_id = ?`,
+    )
+    .get(itemId, kind, userId) as KnowledgeItemRow | undefined;
+  if (!row) throw notFound("Knowledge item not found");
+  return row;
+}

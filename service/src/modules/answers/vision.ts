@@ -1,0 +1,63 @@
+import { createHash } from "node:crypto";
+import type { ModuleContext } from "../../services.js";
+import { badRequest, insufficientBalance, notInProgress } from "../../http/errors.js";
+import { openSse } from "../../http/sse.js";
+import { isMember } from "../../auth/users.js";
+import { isRunning, ownRecord } from "../../domain/records.js";
+import { ownUpload, screenshotIdOfUrl } from "../../domain/uploads.js";
+import { buildToolSteps, buildVisionAnswer, buildVisionThink, type ImageFacts } from "./generate.js";
+import type { AnswerScripts } from "./scripts.js";
+import { keepExchange } from "./exchanges.js";
+import { streamAnswer } from "./stream.js";
+
+const MAX_IMAGES = 10;
+const END_OF_STREAM = "[DONE]";
+
+/**
+ * POST /copilot/vision: the solution to the question in one or more uploaded screenshots, as
+ * server-sent events ending with "[DONE]". Only images uploaded here by the same user are read:
+ * the service never fetches an address it is given.
+ */
+export function registerVision({ router, services }: ModuleContext, scripts: AnswerScripts): void {
+  const { db, clock, config } = services;
+
+  router.post("/copilot/vision", async (ctx) => {
+    const body = await ctx.body();
+    const recordId = body.id("record_id");
+    const urls = body.optionalStringList("image_urls") ?? [];
+    if (urls.length === 0 || urls.length > MAX_IMAGES) throw badRequest(`image_urls must hold 1 to ${MAX_IMAGES} addresses`);
+    const ids = urls.map((url, i) => {
+      const id = screenshotIdOfUrl(url);
+      if (id === null) throw badRequest(`image_urls[${i}] is not an image uploaded to this service`);
+      return id;
+    });
+    body.optionalBool("deep_think");
+    const webSearch = body.optionalBool("enable_web_search") ?? false;
+    const calculator = body.optionalBool("enable_calculator") ?? false;
+    body.optionalBool("enable_image_process");
+    body.optionalBool("enable_code_interpreter");
+
+    const record = ownRecord(db, ctx.user.id, recordId);
+    if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
+    if (!isMember(ctx.user, clock.nowSeconds()) && ctx.user.remain_points <= 0) {
+      throw insufficientBalance("Insufficient balance, please recharge");
+    }
+    const images: ImageFacts[] = ids.map((id) => {
+      const upload = ownUpload(db, ctx.user.id, id);
+      return { width: upload.width, height: upload.height, digest: createHash("sha256").update(upload.bytes).digest("hex") };
+    });
+
+    const script = config.testMode ? scripts.take("vision", "") : undefined;
+    const askedAt = clock.nowSeconds();
+    const stream = openSse(ctx.req, ctx.res, { heartbeatMs: 15000 });
+    const seedText = images.map((i) => i.digest).join("");
+    const plan = {
+      think: buildVisionThink(images),
+      toolSteps: buildToolSteps(seedText, { webSearch, calculator }, askedAt * 1000),
+      answer: buildVisionAnswer(images),
+      endMarker: END_OF_STREAM,
+    };
+    const exchange = await streamAnswer(stream, plan, script, () => ctx.req.socket.destroy());
+    if (exchange) keepExchange(db, record.id, exchange, { question: "", images: urls, type: 2, askedAt });
+  });
+}

@@ -1,0 +1,1 @@
+export { testControlModule } from "./routes.js";
