@@ -137,7 +137,7 @@ export const AudioDeviceBar = forwardRef<AudioDeviceBarHandle, AudioDeviceBarPro
             <PopoverTrigger asChild>
               <button
                 type="button"
-                className="flex w-52 min-w-0 items-center gap-2 rounded-lg border bg-background px-2.5 py-1.5 text-left hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+                className="flex w-full min-w-0 items-center gap-2 sm:w-64 rounded-lg border bg-background px-2.5 py-1.5 text-left hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
                 data-testid={`device-chip-${source}`}
                 data-recording={isSourceRecording || undefined}
               >
