@@ -137,17 +137,17 @@ export const AudioDeviceBar = forwardRef<AudioDeviceBarHandle, AudioDeviceBarPro
             <PopoverTrigger asChild>
               <button
                 type="button"
-                className="flex w-full min-w-0 items-center gap-2 sm:w-64 rounded-lg border bg-background px-2.5 py-1.5 text-left hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
+                className="flex w-full min-w-0 items-center gap-2 rounded-lg sm:w-56 border bg-background px-2.5 py-2 text-left hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring"
                 data-testid={`device-chip-${source}`}
                 data-recording={isSourceRecording || undefined}
               >
                 <Icon className="h-4 w-4 shrink-0 text-muted-foreground" aria-hidden />
-                <span className="flex min-w-0 flex-1 flex-col gap-1">
-                  <span className="flex min-w-0 items-baseline gap-1.5 text-xs">
-                    <span className="shrink-0 font-medium">{t(SOURCE_TITLE_KEYS[source])}</span>
-                    <span className="truncate text-muted-foreground">{deviceName}</span>
+                <span className="flex min-w-0 flex-1 flex-col gap-0.5">
+                  <span className="text-xs font-medium leading-tight">{t(SOURCE_TITLE_KEYS[source])}</span>
+                  <span className="truncate text-[11px] leading-tight text-muted-foreground" data-testid={`device-chip-${source}-name`}>
+                    {deviceName}
                   </span>
-                  <LevelMeter level={shown[source]} muted={muted || !isSourceRecording} barClassName="h-1.5" />
+                  <LevelMeter level={shown[source]} muted={muted || !isSourceRecording} className="mt-1" barClassName="h-1.5" />
                 </span>
                 <ChevronDown className="h-3.5 w-3.5 shrink-0 text-muted-foreground" aria-hidden />
               </button>
