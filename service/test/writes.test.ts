@@ -16,6 +16,7 @@ const cases: [string, Record<string, unknown>, RegExp][] = [
   ["/copilot/candidate", { record_id: MISSING, result: "" }, /result/],
   ["/copilot/upload_image", { record_id: MISSING, image_url: "javascript:alert(1)" }, /image_url/],
   ["/copilot/question", { record_id: MISSING, question: "q", enable_web_search: "yes" }, /enable_web_search/],
+  ["/copilot/vision", { record_id: MISSING, image_urls: ["https://elsewhere.example/a.jpg"] }, /image_urls/],
   ["/knowledge/group/upsert", { id: MISSING, group_name: "KB", knowledge_type: "video" }, /knowledge_type/],
   ["/knowledge/qa/insert", { group_id: MISSING, question: "Q", answer: " " }, /answer/],
   ["/knowledge/qa/upsert", { id: MISSING, question: "Q", answer: 3 }, /answer/],

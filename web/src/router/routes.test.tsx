@@ -56,6 +56,11 @@ describe("the app's route table", () => {
     },
   );
 
+  it("refuses an address that is both a page and a redirect", () => {
+    const pages: Record<string, PageLoader> = { "../pages/old.tsx": async () => ({ default: () => null }) };
+    expect(() => createRouteTree(pages, { redirects: { "/old": "/" } })).toThrow(/\/old is both a page and a redirect/);
+  });
+
   it("renders the home page in place", async () => {
     const { router, actions } = renderAt(appRoutes, ["/home"]);
     expect(await screen.findByTestId("home-page", undefined, FIRST_LOAD)).toBeInTheDocument();

@@ -37,8 +37,7 @@ function Unmatched() {
  */
 export function createRouteTree(
   modules: Record<string, PageLoader>,
-  base?: string,
-  redirects: Readonly<Record<string, string>> = {},
+  { base, redirects = {} }: { base?: string; redirects?: Readonly<Record<string, string>> } = {},
 ): RouteObject[] {
   const table = buildPageTable(modules, base);
   const Layout = table.layout ? lazy(table.layout) : null;
@@ -57,4 +56,4 @@ export function createRouteTree(
 
 const pageModules = import.meta.glob<PageModule>(["../pages/**/*.tsx", "!../pages/**/*.test.tsx"]);
 
-export const appRoutes = createRouteTree({ ...pageModules, ...devPageModules }, undefined, REDIRECTS);
+export const appRoutes = createRouteTree({ ...pageModules, ...devPageModules }, { redirects: REDIRECTS });

@@ -1,7 +1,5 @@
 export { AuthProvider, useAuth, isSignedIn, type AuthContextValue } from "./AuthProvider";
 export { AuthSessionWatcher } from "./AuthSessionWatcher";
-export { AccountPage } from "./AccountPage";
-export { formatCredits, withFromMe } from "./account";
 export { SignInDialog, type SignInDialogProps } from "./SignInDialog";
 export { SignInForm } from "./SignInForm";
 export { SignInPromptCard, SignInRequiredState } from "./SignInPromptCard";

@@ -1,4 +1,4 @@
-import { AccountPage } from "@/features/auth";
+import { AccountPage } from "@/features/account";
 
 export default function MePage() {
   return <AccountPage />;

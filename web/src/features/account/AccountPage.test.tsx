@@ -7,8 +7,7 @@ import "@/i18n";
 import { apiClient } from "@/api/client";
 import { AUTH_TOKEN_PREFIX } from "@/config/buildSettings";
 import { clearAuthSession, storeAuthToken } from "@/auth/tokenStore";
-import { AuthProvider } from "./AuthProvider";
-import { formatDateTime } from "./formatDateTime";
+import { AuthProvider, formatDateTime } from "@/features/auth";
 import { formatCredits } from "./account";
 import { AccountPage } from "./AccountPage";
 

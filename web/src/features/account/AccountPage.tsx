@@ -6,11 +6,8 @@ import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
 import { buildQueryKey, useApiQuery, useUserInfo, useUserRewardInfo } from "@/api";
+import { SignInDialog, formatDateTime, useAuth, useLogout } from "@/features/auth";
 import { formatCredits, withFromMe } from "./account";
-import { useAuth } from "./AuthProvider";
-import { formatDateTime } from "./formatDateTime";
-import { SignInDialog } from "./SignInDialog";
-import { useLogout } from "./useLogout";
 
 interface UserRecord {
   user_name?: string;
