@@ -76,6 +76,25 @@ export interface CopilotCreateReply extends ApiEnvelope {
   [field: string]: unknown;
 }
 
+export interface HotwordGroupEntry {
+  id: number;
+  group_name: string;
+  word_count?: number;
+  [field: string]: unknown;
+}
+
+export interface HotwordGroupListReply extends ApiEnvelope {
+  list: HotwordGroupEntry[];
+  total?: number;
+  [field: string]: unknown;
+}
+
+export interface TranslationCapabilitiesReply extends ApiEnvelope {
+  protocol_version?: number;
+  available?: boolean;
+  [field: string]: unknown;
+}
+
 export interface ShortTokenReply extends ApiEnvelope {
   short_token: string;
   [field: string]: unknown;
