@@ -25,6 +25,8 @@ export interface UserInfo extends ApiEnvelope {
   /** ISO date-time, or empty. */
   membership_expired_at?: string;
   remain_points?: number;
+  /** Coupons the user can still redeem on the charge page; the sidebar badges its entry with the count. */
+  coupon_available_count?: number;
   [field: string]: unknown;
 }
 
