@@ -7,7 +7,7 @@ import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowt
 import { answersModule } from "./answers/index.js";
 import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
-import { translationModule } from "./translation.js";
+import { translationModule } from "./translation/index.js";
 import { resumeModule } from "./resume.js";
 import { screenshotModule } from "./screenshot.js";
 import { testControlModule } from "./testControl/index.js";
