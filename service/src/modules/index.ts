@@ -1,5 +1,6 @@
 import type { ServiceModule } from "../services.js";
 import { asrModule } from "./asr/index.js";
+import { ttsModule } from "./tts/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
@@ -29,6 +30,7 @@ export const defaultModules: ServiceModule[] = [
   hotwordModule,
   resumeModule,
   asrModule,
+  ttsModule,
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,
