@@ -1,12 +1,13 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import { fileURLToPath, URL } from "node:url";
+import { supportQrPlugin } from "./scripts/supportQrPlugin";
 
 // The demo and probe pages of src/dev are part of every build except the production one: the
 // development server, the unit tests and the test build (`vite build --mode test`) that the
 // browser tests and the benchmark serve.
 export default defineConfig(({ mode }) => ({
-  plugins: [react()],
+  plugins: [react(), supportQrPlugin()],
   define: { __BREVANTO_DEV_PAGES__: JSON.stringify(mode !== "production") },
   resolve: { alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) } },
   server: { port: 5173, strictPort: true },

@@ -19,6 +19,7 @@ test("user info carries the account fields at the top level", async () => {
     is_member: false,
     membership_expired_at: "",
     remain_points: 60,
+    coupon_available_count: 0,
   });
   const member = await svc.user({ member_days: 3 });
   const info = (await svc.get("/user/info", member.token)).body;

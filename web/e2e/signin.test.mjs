@@ -95,7 +95,12 @@ test("e-mail sign-in, a second tab following it, and sign-out", async () => {
   const { context } = browser;
   const page = await context.newPage();
   const other = await context.newPage();
-  await page.goto(`${appUrl}/me`);
+  // Arriving through an invitation link: the code rides along into the account's creation.
+  const inviters = [];
+  page.on("request", (request) => {
+    if (request.url().endsWith("/auth/email/verify")) inviters.push(request.postDataJSON()?.inviter);
+  });
+  await page.goto(`${appUrl}/me?ref=e2e_Friend-1`);
   await other.goto(`${appUrl}/me`);
   await page.getByTestId("me-name").filter({ hasText: "Guest" }).waitFor();
   await other.getByTestId("me-name").filter({ hasText: "Guest" }).waitFor();
@@ -116,6 +121,7 @@ test("e-mail sign-in, a second tab following it, and sign-out", async () => {
   await dialog.getByRole("button", { name: "Sign in" }).click();
   await page.getByTestId("me-name").filter({ hasText: "e2e.user" }).waitFor();
   await page.getByRole("button", { name: "Log out" }).waitFor();
+  assert.deepEqual(inviters, ["e2e_Friend-1", "e2e_Friend-1"]);
   const token = await page.evaluate(() => localStorage.getItem("authing_token"));
   assert.match(token, /^bvt[A-Za-z0-9_-]{43}$/);
 

@@ -2,6 +2,7 @@
 // interface language and sets the page's lang attribute before anything renders.
 import "./i18n";
 import "./styles/globals.css";
+import { captureReferralCode } from "./features/referral";
 import { captureAdChannel } from "./app/adChannel";
 import { configureDates } from "./app/dates";
 import { guardDesktopOrigin } from "./app/originGuard";
@@ -9,6 +10,8 @@ import { createQueryClient } from "./app/queryClient";
 import { startApp } from "./app/startApp";
 import { applyStoredTheme } from "./styles/theme";
 
+// An invitation link must be read before anything can change the address.
+captureReferralCode();
 applyStoredTheme();
 configureDates();
 // A remote page must never keep the window: leave before anything renders.

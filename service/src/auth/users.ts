@@ -10,6 +10,9 @@ export interface UserRow {
   invite_count: number;
   total_reward_time: number;
   created_at: number;
+  /** Eligible purchases so far, in US cents; decides the member tier. */
+  cumulative_amount_cents: number;
+  coupon_available_count: number;
 }
 
 export interface NewUser {
@@ -62,5 +65,6 @@ export function publicUser(user: UserRow, now: number) {
     membership_expired_at:
       user.membership_expires_at === null ? "" : new Date(user.membership_expires_at * 1000).toISOString(),
     remain_points: user.remain_points,
+    coupon_available_count: user.coupon_available_count,
   };
 }

@@ -169,6 +169,16 @@ export const migrations: Migration[] = [
     },
   },
   {
+    version: 4,
+    name: "member standing",
+    up(db) {
+      db.exec(`
+        ALTER TABLE users ADD COLUMN cumulative_amount_cents INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE users ADD COLUMN coupon_available_count INTEGER NOT NULL DEFAULT 0;
+      `);
+    },
+  },
+  {
     version: 5,
     name: "hot-word libraries",
     up(db) {

@@ -4,6 +4,7 @@ import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
 import { answersModule } from "./answers/index.js";
+import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation.js";
@@ -16,6 +17,7 @@ import { userModule } from "./user.js";
 /** Every endpoint family of the service; a new family adds its module here. */
 export const defaultModules: ServiceModule[] = [
   userModule,
+  memberGrowthModule,
   loginModule,
   authModule,
   copilotModule,
@@ -29,4 +31,5 @@ export const defaultModules: ServiceModule[] = [
   asrModule,
   releasesModule,
   testControlModule,
+  memberGrowthTestControlModule,
 ];

@@ -25,6 +25,8 @@ export interface UserInfo extends ApiEnvelope {
   /** ISO date-time, or empty. */
   membership_expired_at?: string;
   remain_points?: number;
+  /** Coupons the user can still redeem on the charge page; the sidebar badges its entry with the count. */
+  coupon_available_count?: number;
   [field: string]: unknown;
 }
 
@@ -73,6 +75,25 @@ export interface KnowledgeQaListParams extends PageParams {
 
 export interface CopilotCreateReply extends ApiEnvelope {
   record_id: number;
+  [field: string]: unknown;
+}
+
+export interface HotwordGroupEntry {
+  id: number;
+  group_name: string;
+  word_count?: number;
+  [field: string]: unknown;
+}
+
+export interface HotwordGroupListReply extends ApiEnvelope {
+  list: HotwordGroupEntry[];
+  total?: number;
+  [field: string]: unknown;
+}
+
+export interface TranslationCapabilitiesReply extends ApiEnvelope {
+  protocol_version?: number;
+  available?: boolean;
   [field: string]: unknown;
 }
 

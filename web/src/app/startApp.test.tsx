@@ -6,6 +6,9 @@ import { getEndpointConfig } from "@/config";
 import { installFakeHost, type FakeHost } from "@/platform/fakeHost";
 import { createQueryClient } from "./queryClient";
 
+// The first render compiles the lazily loaded layout and home page, which is slow in a busy run.
+const FIRST_LOAD_TEST_MS = 20_000;
+
 // Each case is a fresh page load: the token store's memory copy must start empty.
 async function loadPage() {
   vi.resetModules();
@@ -48,9 +51,9 @@ describe("startApp", () => {
       await started;
     });
     expect(getAuthToken()).toBe("bvt-restored-token");
-    expect(await screen.findByTestId("home-page", undefined, { timeout: 5000 })).toBeInTheDocument();
+    expect(await screen.findByTestId("home-page", undefined, { timeout: 15_000 })).toBeInTheDocument();
     expect(window.location.pathname).toBe("/home");
-  });
+  }, FIRST_LOAD_TEST_MS);
 
   it("starts signed out with the documented warning when the keychain fails", async () => {
     const { startApp, getAuthToken } = await loadPage();
@@ -61,9 +64,9 @@ describe("startApp", () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
     await act(() => startApp(createQueryClient()));
     expect(warn).toHaveBeenCalledWith(SECURE_SESSION_WARNING);
-    await waitFor(() => expect(screen.getByTestId("home-page")).toBeInTheDocument(), { timeout: 5000 });
+    await waitFor(() => expect(screen.getByTestId("home-page")).toBeInTheDocument(), { timeout: 15_000 });
     expect(getAuthToken()).toBeNull();
-  });
+  }, FIRST_LOAD_TEST_MS);
 
   it("shows a placeholder during a returning Google sign-in and toasts its failure after the first render", async () => {
     window.history.replaceState(null, "", "/home?google_transaction=t1");
@@ -84,8 +87,8 @@ describe("startApp", () => {
       finish("Google sign-in failed. Please try again.");
       await started;
     });
-    expect(await screen.findByTestId("home-page", undefined, { timeout: 5000 })).toBeInTheDocument();
+    expect(await screen.findByTestId("home-page", undefined, { timeout: 15_000 })).toBeInTheDocument();
     expect(await screen.findByText("Google sign-in failed. Please try again.")).toBeInTheDocument();
     vi.doUnmock("@/features/auth/googleWeb");
-  });
+  }, FIRST_LOAD_TEST_MS);
 });

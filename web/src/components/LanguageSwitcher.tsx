@@ -3,9 +3,10 @@ import { useTranslation } from "react-i18next";
 import { normalizeUiLanguage, type UiLanguage } from "@/i18n";
 import { Button } from "./ui/button";
 
-const LANGUAGES: { code: UiLanguage; label: string; flag: string }[] = [
-  { code: "zh", label: "中文", flag: "🇨🇳" },
-  { code: "en", label: "English", flag: "🇺🇸" },
+// Each language by its own name; no flag glyphs, which many desktops draw as bare letters.
+const LANGUAGES: { code: UiLanguage; label: string }[] = [
+  { code: "zh", label: "中文" },
+  { code: "en", label: "English" },
 ];
 
 export function LanguageSwitcher() {
@@ -13,17 +14,17 @@ export function LanguageSwitcher() {
   const current = normalizeUiLanguage(i18n.language);
   return (
     <div className="grid grid-cols-2 gap-2">
-      {LANGUAGES.map(({ code, label, flag }) => {
+      {LANGUAGES.map(({ code, label }) => {
         const active = code === current;
         return (
           <Button
             key={code}
             type="button"
+            lang={code === "zh" ? "zh-CN" : "en"}
             variant={active ? "default" : "outline"}
             aria-pressed={active}
             onClick={() => void i18n.changeLanguage(code)}
           >
-            <span aria-hidden="true">{flag}</span>
             <span>{label}</span>
             {active && <Check aria-hidden="true" />}
           </Button>

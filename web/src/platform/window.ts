@@ -98,3 +98,21 @@ export async function setNativeWindowTheme(theme: NativeWindowTheme): Promise<vo
   if (!isDesktopShell()) return;
   await invoke<null>("plugin:window|set_theme", { theme });
 }
+
+// The page-drawn title bar of the Windows app (its window has no frame of its own).
+
+export async function minimizeWindow(): Promise<void> {
+  if (!isDesktopShell()) return;
+  await invoke<null>("plugin:window|minimize");
+}
+
+export async function toggleMaximizeWindow(): Promise<void> {
+  if (!isDesktopShell()) return;
+  await invoke<null>("plugin:window|internal_toggle_maximize");
+}
+
+/** The host hides the window rather than closing it. */
+export async function closeWindow(): Promise<void> {
+  if (!isDesktopShell()) return;
+  await invoke<null>("plugin:window|close");
+}

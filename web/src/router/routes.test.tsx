@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { Outlet, RouterProvider, createMemoryRouter, type NavigationType } from "react-router-dom";
 import { getDefaultStore } from "jotai";
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { describe, expect, it } from "vitest";
 import "@/i18n";
 import { defineModal } from "./modals";
@@ -37,12 +38,19 @@ function renderAt(routes: Parameters<typeof createMemoryRouter>[0], entries: str
   const router = createMemoryRouter(routes, { initialEntries: entries, initialIndex: entries.length - 1 });
   const actions: NavigationType[] = [];
   router.subscribe((state) => actions.push(state.historyAction));
-  render(<RouterProvider router={router} />);
+  // The app's layout reads the signed-in user, so its pages need a query client.
+  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  render(
+    <QueryClientProvider client={queryClient}>
+      <RouterProvider router={router} />
+    </QueryClientProvider>,
+  );
   return { router, actions };
 }
 
-// The first render compiles the lazily loaded page, which can be slow in a busy test run.
-const FIRST_LOAD = { timeout: 5000 };
+// The first render compiles the lazily loaded layout and page, which can be slow in a busy test run.
+const FIRST_LOAD = { timeout: 15_000 };
+const FIRST_LOAD_TEST_MS = 20_000;
 
 describe("the app's route table", () => {
   it.each(["/", "/en/interview", "/zh", "/no/such/page", "/language-test", "/mock-interview/test", "/websocket-test", "/spec"])(
@@ -54,6 +62,7 @@ describe("the app's route table", () => {
       expect(actions.length).toBeGreaterThan(0);
       expect(actions.every((action) => action === "REPLACE")).toBe(true);
     },
+    FIRST_LOAD_TEST_MS,
   );
 
   it("refuses an address that is both a page and a redirect", () => {
@@ -66,7 +75,7 @@ describe("the app's route table", () => {
     expect(await screen.findByTestId("home-page", undefined, FIRST_LOAD)).toBeInTheDocument();
     expect(router.state.location.pathname).toBe("/home");
     expect(actions).toEqual([]);
-  });
+  }, FIRST_LOAD_TEST_MS);
 });
 
 // A small page folder exercising ranking and modals with the same route builder.
@@ -80,6 +89,7 @@ function CopilotPage() {
     <div>
       <button onClick={() => setCount((c) => c + 1)}>count {count}</button>
       <button onClick={() => openStart({ position: "Backend" }, { state: { keep: "me" } })}>open</button>
+      <button onClick={() => openStart({ position: "QA" }, { keepSearch: true })}>open in place</button>
       <button onClick={() => navigate("/interview/:slug", { params: { slug: 42 } })}>go</button>
       <Link to="/interview/start">start page</Link>
     </div>
@@ -93,6 +103,7 @@ function StartInterviewModal() {
     <div role="dialog">
       start {position || "(empty)"}
       <button onClick={() => close()}>close</button>
+      <button onClick={() => close({ keepSearch: true })}>close in place</button>
     </div>
   );
 }
@@ -139,6 +150,17 @@ describe("ranking and modal routes", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(router.state.location.state).toEqual({ keep: "me", modal: "" });
     expect(screen.getByText("count 1")).toBeInTheDocument();
+  });
+
+  it("keeps the query under a modal when asked, so a tab chosen by the query stays", async () => {
+    const { router } = renderAt(createRouteTree(fixture), ["/copilot?tab=written"]);
+    fireEvent.click(await screen.findByText("open in place"));
+    expect(await screen.findByRole("dialog")).toHaveTextContent("start QA");
+    expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written" });
+
+    fireEvent.click(screen.getByText("close in place"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written", state: { modal: "" } });
   });
 
   it("draws no modal for an unknown key, and empty props after a reload", async () => {

@@ -1,6 +1,8 @@
 import type { QueryKey } from "@tanstack/react-query";
+import type { AxiosRequestConfig } from "axios";
 import {
   buildQueryKey,
+  requestBody,
   useApiMutation,
   useApiQuery,
   useApiSuspenseQuery,
@@ -14,6 +16,7 @@ import type {
   CopilotRecordParams,
   CopilotRecordReply,
   RecordIdParams,
+  TranslationCapabilitiesReply,
 } from "../types";
 
 // GET /copilot/detail
@@ -51,6 +54,15 @@ export function useCopilotRecord<TData = CopilotRecordReply>(
     { method: "GET", url: "/copilot/record", params },
     options,
   );
+}
+
+// GET /copilot/translation_capabilities
+export const getCopilotTranslationCapabilitiesQueryKey = (): QueryKey =>
+  buildQueryKey({ url: "/copilot/translation_capabilities" });
+
+/** Asked once per start, with a time-out and an abort signal in `client`, so a plain request rather than a query. */
+export function getCopilotTranslationCapabilities<TData = TranslationCapabilitiesReply>(client?: AxiosRequestConfig) {
+  return requestBody<TData>({ method: "GET", url: "/copilot/translation_capabilities" }, client)();
 }
 
 // GET /copilot/update_time

@@ -1,4 +1,5 @@
 export * from "./copilot";
+export * from "./hotword";
 export * from "./knowledge";
 export * from "./login";
 export * from "./resume";

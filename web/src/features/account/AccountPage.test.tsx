@@ -17,9 +17,11 @@ afterEach(async () => {
   await clearAuthSession();
 });
 
+let requested: string[] = [];
 function serve(replies: Record<string, unknown>) {
+  requested = [];
   const adapter: AxiosAdapter = async (config) => ({
-    data: replies[String(config.url)] ?? {},
+    data: (requested.push(String(config.url)), replies[String(config.url)] ?? {}),
     status: 200,
     statusText: "OK",
     headers: new AxiosHeaders(),
@@ -64,6 +66,28 @@ describe("account page", () => {
     await waitFor(() => expect(screen.getByTestId("me-reward")).toHaveTextContent(/^1 /));
     expect(screen.getByTestId("me-invited")).toHaveTextContent(/^3 /);
     expect(screen.getByText("Log out")).toBeInTheDocument();
+  });
+
+  it.each([
+    ["usd", "L3 Achiever"],
+    ["eur", null],
+  ])("signed in: the tier badge of a %s standing", async (currency, badge) => {
+    serve({
+      "/user/info": { user_name: "ada" },
+      "/user/member_growth": { currency, current_tier: { code: "L3", full_name: "L3 Achiever" } },
+    });
+    await storeAuthToken(AUTH_TOKEN_PREFIX + "m".repeat(43));
+    renderPage();
+    await waitFor(() => expect(screen.getByTestId("me-name")).toHaveTextContent("ada"));
+    if (badge === null) {
+      await waitFor(() => expect(requested).toContain("/user/member_growth"));
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      expect(screen.queryByRole("link", { name: /查看我的权益/ })).toBeNull();
+      return;
+    }
+    const link = await screen.findByRole("link", { name: `查看我的权益 ${badge}` });
+    expect(link).toHaveAttribute("href", "/my-entitlements?from=me");
+    expect(link).toHaveTextContent(badge);
   });
 });
 

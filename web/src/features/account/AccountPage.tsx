@@ -5,9 +5,11 @@ import { BookOpen, Camera, FileText, Library, Mic, MessagesSquare, UserRound, ty
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
-import { buildQueryKey, useApiQuery, useUserInfo, useUserRewardInfo } from "@/api";
+import { useUserInfo, useUserRewardInfo } from "@/api";
 import { SignInDialog, formatDateTime, useAuth, useLogout } from "@/features/auth";
-import { formatCredits, withFromMe } from "./account";
+import { useMemberGrowth } from "@/features/pricing";
+import { withFromMePath } from "@/router";
+import { formatCredits } from "./account";
 
 interface UserRecord {
   user_name?: string;
@@ -18,9 +20,6 @@ interface UserRecord {
 interface RewardRecord {
   invite_count?: number;
   total_reward_time?: number;
-}
-interface MemberGrowth {
-  current_tier?: { full_name?: string } | null;
 }
 
 const ENTRIES: { path: string; key: string; icon: LucideIcon; color: string }[] = [
@@ -43,18 +42,14 @@ export function AccountPage() {
 
   const user = useUserInfo<UserRecord>({ query: { enabled: isAuthenticated } });
   const reward = useUserRewardInfo<RewardRecord>({ query: { enabled: isAuthenticated } });
-  const growth = useApiQuery<MemberGrowth>(
-    buildQueryKey({ url: "/user/member_growth" }),
-    { method: "GET", url: "/user/member_growth" },
-    { query: { enabled: isAuthenticated, retry: false } },
-  );
+  const growth = useMemberGrowth({ enabled: isAuthenticated });
 
   useEffect(() => {
     if (!isAuthenticated) return;
     setDialogOpen(false);
     if (target !== null) {
       setTarget(null);
-      navigate(withFromMe(target));
+      navigate(withFromMePath(target));
     }
   }, [isAuthenticated, target, navigate]);
 
@@ -86,7 +81,7 @@ export function AccountPage() {
   const rewardMinutes = Math.floor((reward.data?.total_reward_time ?? 0) / 60);
 
   return (
-    <div className="mx-auto flex max-w-3xl flex-col gap-4 p-4 pb-24 md:pb-4" data-testid="me-page">
+    <div className="mx-auto flex max-w-3xl flex-col gap-4 p-4" data-testid="me-page">
       <Card className="flex items-center gap-4 p-4" {...signInTrigger} data-testid="me-header">
         <UserRound className="h-12 w-12 rounded-full bg-muted p-2" aria-hidden="true" />
         <div className="flex flex-col gap-1">
@@ -99,7 +94,7 @@ export function AccountPage() {
                 {info?.is_member ? t("user.premiumMember") : t("user.regularMember")}
               </Badge>
               {tier && (
-                <Link to={withFromMe("/my-entitlements")} aria-label={`查看我的权益 ${tier}`}>
+                <Link to={withFromMePath("/my-entitlements")} aria-label={`查看我的权益 ${tier}`}>
                   <Badge variant="outline">{tier}</Badge>
                 </Link>
               )}
@@ -145,7 +140,7 @@ export function AccountPage() {
           ).map(([path, key]) =>
             isAuthenticated ? (
               <Button key={path} asChild variant={path === "/share" ? "default" : "outline"}>
-                <Link to={withFromMe(path)}>{t(key)}</Link>
+                <Link to={withFromMePath(path)}>{t(key)}</Link>
               </Button>
             ) : (
               <Button key={path} variant={path === "/share" ? "default" : "outline"} onClick={() => askToSignIn(path)}>
@@ -176,7 +171,7 @@ export function AccountPage() {
             );
             const className = "flex w-full items-center gap-3 rounded-md p-2 hover:bg-accent";
             return isAuthenticated ? (
-              <Link key={path} to={withFromMe(path)} className={className}>
+              <Link key={path} to={withFromMePath(path)} className={className}>
                 {body}
               </Link>
             ) : (

@@ -1,2 +1,2 @@
 export { AccountPage } from "./AccountPage";
-export { formatCredits, withFromMe } from "./account";
+export { formatCredits } from "./account";

@@ -4,11 +4,11 @@ import { Input } from "@/components/ui/input";
 import { Label } from "@/components/ui/label";
 import { getEndpointConfig } from "@/config/endpoints";
 import { getCaptchaSiteKey } from "@/config/buildSettings";
+import { getStoredReferralCode } from "@/features/referral";
 import { openExternalUrl } from "@/platform/app";
 import { isDesktopShell } from "@/platform/host";
 import { randomBase64Url, sha256Base64Url } from "./crypto";
 import { GOOGLE_CANCELLED, clearGoogleWebSignIn, saveGoogleWebSignIn } from "./googleWeb";
-import { readInviter } from "./inviter";
 import { postAuth } from "./postAuth";
 import { pollGoogleExchange, storeReplyToken } from "./signInFlow";
 import { SignInVerification, VERIFICATION_RETRY, type VerificationState } from "./SignInVerification";
@@ -134,7 +134,7 @@ export function SignInForm() {
   const verify = async () => {
     const attempt = begin();
     try {
-      const reply = await postAuth("email/verify", { email: email.trim(), code: code.trim(), inviter: readInviter() });
+      const reply = await postAuth("email/verify", { email: email.trim(), code: code.trim(), inviter: getStoredReferralCode() });
       if (!attempt.current()) return;
       await storeReplyToken(reply);
       reloadPage();
@@ -153,7 +153,7 @@ export function SignInForm() {
     try {
       const verifier = randomBase64Url();
       const challenge = await sha256Base64Url(verifier);
-      const body: Record<string, unknown> = { challenge, inviter: readInviter() };
+      const body: Record<string, unknown> = { challenge, inviter: getStoredReferralCode() };
       if (!desktop) body.return_url = `${window.location.origin}/home`;
       const reply = await postAuth("google/start", body);
       if (!attempt.current()) return;

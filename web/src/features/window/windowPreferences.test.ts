@@ -13,6 +13,9 @@ import {
   canUseAutoScreenshot,
   isAutoScreenshotTooSoon,
   readAutoScreenshotInterval,
+  readSkipTaskbarPreference,
+  readTtsSpeed,
+  saveTtsSpeed,
   readContentFontSize,
   saveAutoScreenshotInterval,
   saveContentFontSize,
@@ -142,5 +145,28 @@ describe("interval and font size", () => {
     expect(canUseAutoScreenshot({ ...base, isDesktop: false })).toBe(false);
     expect(canUseAutoScreenshot({ ...base, isMobileLayout: true })).toBe(false);
     expect(canUseAutoScreenshot({ ...base, recordStatus: 2 })).toBe(false);
+  });
+});
+
+describe("hide-taskbar preference and read-aloud speed", () => {
+  it.each([
+    [null, false], ["true", true], ["false", false], ['"true"', false], ["1", false], ["{", false],
+  ])("skipTaskbarEnabled %j reads as %s", (stored, expected) => {
+    if (stored !== null) seed({ skipTaskbarEnabled: stored });
+    expect(readSkipTaskbarPreference()).toBe(expected);
+  });
+
+  it.each([
+    [null, 1], ["", 1], ["abc", 1], ["1.5", 1.5], ["3", 2], ["0.1", 0.5], ["0.74", 0.7],
+  ])("ttsSpeed %j reads as %s", (stored, expected) => {
+    if (stored !== null) seed({ ttsSpeed: stored });
+    expect(readTtsSpeed()).toBe(expected);
+  });
+
+  it.each([
+    [1.25, 1.3, "1.3"], [1, 1, "1.0"], [7, 2, "2.0"], [NaN, 1, "1.0"],
+  ])("saveTtsSpeed(%s) keeps %s as %j", (value, speed, text) => {
+    expect(saveTtsSpeed(value)).toBe(speed);
+    expect(window.localStorage.getItem("ttsSpeed")).toBe(text);
   });
 });

@@ -22,6 +22,15 @@ export const SKIP_TASKBAR_KEY = "skipTaskbarEnabled";
 export const SKIP_TASKBAR_EVENT = "skip-taskbar-changed";
 export const ALWAYS_ON_TOP_EVENT = "always-on-top-changed";
 
+export const TTS_SPEED_KEY = "ttsSpeed";
+export const MIN_TTS_SPEED = 0.5;
+export const MAX_TTS_SPEED = 2;
+export const DEFAULT_TTS_SPEED = 1;
+
+export interface EnabledDetail {
+  enabled: boolean;
+}
+
 export interface AutoScreenshotIntervalDetail {
   intervalSeconds: number;
 }
@@ -34,6 +43,14 @@ interface WholeNumberSetting {
   min: number;
   max: number;
   fallback: number;
+}
+
+function dispatch<T>(event: string, detail: T): void {
+  try {
+    window.dispatchEvent(new CustomEvent<T>(event, { detail }));
+  } catch {
+    // A failing listener must not undo the change.
+  }
 }
 
 function clampWhole(value: number, { min, max, fallback }: WholeNumberSetting): number {
@@ -59,11 +76,7 @@ function saveWhole<T>(setting: WholeNumberSetting, value: number, event: string,
   } catch {
     // Applies to this page only.
   }
-  try {
-    window.dispatchEvent(new CustomEvent<T>(event, { detail: detail(stored) }));
-  } catch {
-    // A failing listener must not undo the save.
-  }
+  dispatch<T>(event, detail(stored));
   return stored;
 }
 
@@ -128,4 +141,55 @@ export function canUseAutoScreenshot({
   inProgressStatus,
 }: AutoScreenshotContext): boolean {
   return isWrittenTest && isDesktop && !isMobileLayout && recordStatus === inProgressStatus;
+}
+
+/** The hide-taskbar preference; missing or unreadable means the icon is shown. */
+export function readSkipTaskbarPreference(): boolean {
+  try {
+    const text = window.localStorage.getItem(SKIP_TASKBAR_KEY);
+    return text !== null && JSON.parse(text) === true;
+  } catch {
+    return false;
+  }
+}
+
+/** Stores the preference and announces it; the window has already been changed by the caller. */
+export function saveSkipTaskbarPreference(enabled: boolean): void {
+  try {
+    window.localStorage.setItem(SKIP_TASKBAR_KEY, JSON.stringify(enabled));
+  } catch {
+    // The change still applies to the running window.
+  }
+  dispatch<EnabledDetail>(SKIP_TASKBAR_EVENT, { enabled });
+}
+
+export function notifyAlwaysOnTopChanged(enabled: boolean): void {
+  dispatch<EnabledDetail>(ALWAYS_ON_TOP_EVENT, { enabled });
+}
+
+/** Read-aloud speed, kept to one decimal between 0.5 and 2. */
+export function clampTtsSpeed(value: number): number {
+  if (!Number.isFinite(value)) return DEFAULT_TTS_SPEED;
+  return Math.round(Math.min(MAX_TTS_SPEED, Math.max(MIN_TTS_SPEED, value)) * 10) / 10;
+}
+
+export function readTtsSpeed(): number {
+  let text: string | null = null;
+  try {
+    text = window.localStorage.getItem(TTS_SPEED_KEY);
+  } catch {
+    return DEFAULT_TTS_SPEED;
+  }
+  if (text === null || text.trim() === "") return DEFAULT_TTS_SPEED;
+  return clampTtsSpeed(Number(text));
+}
+
+export function saveTtsSpeed(value: number): number {
+  const speed = clampTtsSpeed(value);
+  try {
+    window.localStorage.setItem(TTS_SPEED_KEY, speed.toFixed(1));
+  } catch {
+    // The session page falls back to the default next time.
+  }
+  return speed;
 }

@@ -1,0 +1,7 @@
+export {
+  getKnowledgeGroupStats,
+  normalizeKnowledgeType,
+  type KnowledgeGroup,
+  type KnowledgeGroupStats,
+  type KnowledgeType,
+} from "./knowledgeGroups";

@@ -1,0 +1,3 @@
+export { SidebarUserMenu, type SidebarUserMenuProps } from "./SidebarUserMenu";
+export { SettingsDialog, type SettingsDialogProps } from "./SettingsDialog";
+export { useGlobalWindowControls, type GlobalWindowControls } from "./useGlobalWindowControls";

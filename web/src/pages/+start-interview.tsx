@@ -1,0 +1,7 @@
+import { StartInterviewDialog } from "@/features/interviewStart";
+
+export { useStartInterviewModal } from "@/features/interviewStart";
+
+export default function StartInterviewModalPage() {
+  return <StartInterviewDialog />;
+}

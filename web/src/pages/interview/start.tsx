@@ -1,0 +1,5 @@
+import { InterviewStartScreen } from "@/features/interviewStart";
+
+export default function InterviewStartPage() {
+  return <InterviewStartScreen />;
+}
