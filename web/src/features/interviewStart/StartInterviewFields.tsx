@@ -8,8 +8,7 @@ import { Input } from "@/components/ui/input";
 import { Select, SelectContent, SelectItem, SelectSeparator, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
 import { JobPositionPicker } from "@/features/jobs";
-import { SpeechLanguageLabel } from "@/features/speech/SpeechLanguageLabel";
-import { TranslationLanguageFields } from "@/features/speech/TranslationLanguageFields";
+import { SpeechLanguageLabel, TranslationLanguageFields } from "@/features/speech";
 import { mergeClassNames } from "@/lib/utils";
 import {
   CREATE_NEW_OPTION,
@@ -148,6 +147,7 @@ export function BasicFields({ options, disabled }: Pick<FieldsProps, "options" |
             <FormLabel>{t("interview.startModal.position")}</FormLabel>
             <FormControl>
               <JobPositionPicker
+                ref={field.ref}
                 value={field.value}
                 onChange={field.onChange}
                 onBlur={field.onBlur}
@@ -216,7 +216,7 @@ export function AdvancedFields({ options, variant, onCreateNew, disabled }: Fiel
   const counts = variant === "dialog";
 
   return (
-    <Collapsible open={open} onOpenChange={setOpen} className="rounded-xl border">
+    <Collapsible open={open} onOpenChange={setOpen} className={mergeClassNames(variant === "dialog" && "rounded-xl border")}>
       <CollapsibleTrigger
         type="button"
         data-testid="start-advanced"
@@ -226,130 +226,133 @@ export function AdvancedFields({ options, variant, onCreateNew, disabled }: Fiel
         <span className="flex-1">{t("interview.startModal.advancedSettings")}</span>
         <ChevronDown className={mergeClassNames("h-4 w-4 transition-transform", open && "rotate-180")} aria-hidden="true" />
       </CollapsibleTrigger>
-      <CollapsibleContent className="flex flex-col gap-4 border-t px-3 pb-4 pt-3">
-        <FormField
-          control={form.control}
-          name="resume_id"
-          render={({ field }) => (
-            <FieldBlock label={t("interview.startModal.resume")} description={t("interview.startModal.resumeDescription")}>
-              <IdSelect
-                value={field.value}
-                onChange={field.onChange}
-                onCreateNew={() => onCreateNew("/resume")}
-                entries={options.resumes}
-                loading={options.resumesLoading}
-                placeholder={
-                  variant === "dialog" && options.resumesLoading
-                    ? t("interview.startModal.resumeLoading")
-                    : t("interview.startModal.resumePlaceholder")
-                }
-                noneLabel={t("interview.startModal.resumeNone")}
-                createNewLabel={t("interview.startModal.resumeCreateNew")}
-                testId="start-resume"
-                disabled={disabled}
-              />
-            </FieldBlock>
-          )}
-        />
-        <FormField
-          control={form.control}
-          name="knowledge_group_id"
-          render={({ field }) => (
-            <FieldBlock label={t("interview.startModal.knowledge")} description={t("interview.startModal.knowledgeDescription")}>
-              <IdSelect
-                value={field.value}
-                onChange={field.onChange}
-                onCreateNew={() => onCreateNew("/knowledge")}
-                entries={options.knowledgeGroups.map((group) => ({
-                  id: group.id,
-                  name: group.name,
-                  detail: counts
-                    ? t(
-                        group.kind === "document"
-                          ? "interview.startModal.knowledgeDocumentCount"
-                          : "interview.startModal.knowledgeQaCount",
-                        { count: group.count },
-                      )
-                    : undefined,
-                }))}
-                placeholder={t("interview.startModal.knowledgePlaceholder")}
-                noneLabel={t("interview.startModal.knowledgeNone")}
-                createNewLabel={t("interview.startModal.knowledgeCreateNew")}
-                testId="start-knowledge"
-                disabled={disabled}
-              />
-            </FieldBlock>
-          )}
-        />
-        <FormField
-          control={form.control}
-          name="hotword_group_id"
-          render={({ field }) => (
-            <FieldBlock
-              label={t("interview.startModal.hotwordLibrary")}
-              description={t("interview.startModal.hotwordLibraryDescription")}
-            >
-              <IdSelect
-                value={field.value}
-                onChange={field.onChange}
-                onCreateNew={() => onCreateNew("/hotwords")}
-                entries={options.hotwordGroups.map((group) => ({
-                  id: group.id,
-                  name: group.name,
-                  detail: counts ? t("interview.startModal.hotwordLibraryCount", { count: group.wordCount }) : undefined,
-                }))}
-                placeholder={t("interview.startModal.hotwordLibraryPlaceholder")}
-                noneLabel={t("interview.startModal.hotwordLibraryNone")}
-                createNewLabel={t("interview.startModal.hotwordLibraryCreateNew")}
-                testId="start-hotwords"
-                disabled={disabled}
-              />
-            </FieldBlock>
-          )}
-        />
-        <FormField
-          control={form.control}
-          name="job_desc"
-          render={({ field }) => (
-            <FieldBlock label={t("interview.startModal.jobDesc")} description={t("interview.startModal.jobDescDescription")}>
-              <FormControl>
-                <Textarea
-                  {...field}
+      {/* Layout sits inside: a display class on the content itself would show it while hidden. */}
+      <CollapsibleContent>
+        <div className={mergeClassNames("flex flex-col gap-4 pb-4 pt-3", variant === "dialog" ? "border-t px-3" : "px-0")}>
+          <FormField
+            control={form.control}
+            name="resume_id"
+            render={({ field }) => (
+              <FieldBlock label={t("interview.startModal.resume")} description={t("interview.startModal.resumeDescription")}>
+                <IdSelect
+                  value={field.value}
+                  onChange={field.onChange}
+                  onCreateNew={() => onCreateNew("/resume")}
+                  entries={options.resumes}
+                  loading={options.resumesLoading}
+                  placeholder={
+                    variant === "dialog" && options.resumesLoading
+                      ? t("interview.startModal.resumeLoading")
+                      : t("interview.startModal.resumePlaceholder")
+                  }
+                  noneLabel={t("interview.startModal.resumeNone")}
+                  createNewLabel={t("interview.startModal.resumeCreateNew")}
+                  testId="start-resume"
                   disabled={disabled}
-                  placeholder={t("interview.startModal.jobDescPlaceholder")}
-                  className="min-h-[120px] resize-y md:min-h-[120px]"
-                  data-testid="start-job-desc"
                 />
-              </FormControl>
-            </FieldBlock>
-          )}
-        />
-        <FormField
-          control={form.control}
-          name="style_prompt"
-          render={({ field }) => (
-            <FieldBlock label={t("interview.startModal.stylePrompt")} description={t("interview.startModal.stylePromptDescription")}>
-              <FormControl>
-                <Textarea
-                  {...field}
+              </FieldBlock>
+            )}
+          />
+          <FormField
+            control={form.control}
+            name="knowledge_group_id"
+            render={({ field }) => (
+              <FieldBlock label={t("interview.startModal.knowledge")} description={t("interview.startModal.knowledgeDescription")}>
+                <IdSelect
+                  value={field.value}
+                  onChange={field.onChange}
+                  onCreateNew={() => onCreateNew("/knowledge")}
+                  entries={options.knowledgeGroups.map((group) => ({
+                    id: group.id,
+                    name: group.name,
+                    detail: counts
+                      ? t(
+                          group.kind === "document"
+                            ? "interview.startModal.knowledgeDocumentCount"
+                            : "interview.startModal.knowledgeQaCount",
+                          { count: group.count },
+                        )
+                      : undefined,
+                  }))}
+                  placeholder={t("interview.startModal.knowledgePlaceholder")}
+                  noneLabel={t("interview.startModal.knowledgeNone")}
+                  createNewLabel={t("interview.startModal.knowledgeCreateNew")}
+                  testId="start-knowledge"
                   disabled={disabled}
-                  placeholder={t("interview.startModal.stylePromptPlaceholder")}
-                  className="min-h-[88px] resize-none md:min-h-[88px]"
-                  data-testid="start-style-prompt"
                 />
-              </FormControl>
-            </FieldBlock>
-          )}
-        />
-        <TranslationLanguageFields
-          disabled={disabled}
-          value={{ question_translation_language: questionLanguage ?? "", answer_translation_language: answerLanguage ?? "" }}
-          onChange={(next) => {
-            const options = { shouldDirty: true, shouldValidate: true };
-            form.setValue("question_translation_language", next.question_translation_language, options);
-            form.setValue("answer_translation_language", next.answer_translation_language, options);
-          }}
-        />
+              </FieldBlock>
+            )}
+          />
+          <FormField
+            control={form.control}
+            name="hotword_group_id"
+            render={({ field }) => (
+              <FieldBlock
+                label={t("interview.startModal.hotwordLibrary")}
+                description={t("interview.startModal.hotwordLibraryDescription")}
+              >
+                <IdSelect
+                  value={field.value}
+                  onChange={field.onChange}
+                  onCreateNew={() => onCreateNew("/hotwords")}
+                  entries={options.hotwordGroups.map((group) => ({
+                    id: group.id,
+                    name: group.name,
+                    detail: counts ? t("interview.startModal.hotwordLibraryCount", { count: group.wordCount }) : undefined,
+                  }))}
+                  placeholder={t("interview.startModal.hotwordLibraryPlaceholder")}
+                  noneLabel={t("interview.startModal.hotwordLibraryNone")}
+                  createNewLabel={t("interview.startModal.hotwordLibraryCreateNew")}
+                  testId="start-hotwords"
+                  disabled={disabled}
+                />
+              </FieldBlock>
+            )}
+          />
+          <FormField
+            control={form.control}
+            name="job_desc"
+            render={({ field }) => (
+              <FieldBlock label={t("interview.startModal.jobDesc")} description={t("interview.startModal.jobDescDescription")}>
+                <FormControl>
+                  <Textarea
+                    {...field}
+                    disabled={disabled}
+                    placeholder={t("interview.startModal.jobDescPlaceholder")}
+                    className="min-h-[120px] resize-y md:min-h-[120px]"
+                    data-testid="start-job-desc"
+                  />
+                </FormControl>
+              </FieldBlock>
+            )}
+          />
+          <FormField
+            control={form.control}
+            name="style_prompt"
+            render={({ field }) => (
+              <FieldBlock label={t("interview.startModal.stylePrompt")} description={t("interview.startModal.stylePromptDescription")}>
+                <FormControl>
+                  <Textarea
+                    {...field}
+                    disabled={disabled}
+                    placeholder={t("interview.startModal.stylePromptPlaceholder")}
+                    className="min-h-[88px] resize-none md:min-h-[88px]"
+                    data-testid="start-style-prompt"
+                  />
+                </FormControl>
+              </FieldBlock>
+            )}
+          />
+          <TranslationLanguageFields
+            disabled={disabled}
+            value={{ question_translation_language: questionLanguage ?? "", answer_translation_language: answerLanguage ?? "" }}
+            onChange={(next) => {
+              const options = { shouldDirty: true, shouldValidate: true };
+              form.setValue("question_translation_language", next.question_translation_language, options);
+              form.setValue("answer_translation_language", next.answer_translation_language, options);
+            }}
+          />
+        </div>
       </CollapsibleContent>
     </Collapsible>
   );

@@ -3,7 +3,7 @@
  * them, the required-field progress and how a select's choice lands in a numeric field.
  */
 import { z } from "zod";
-import { DEFAULT_SPEECH_LANGUAGE_NAME } from "@/features/speech/speechLanguages";
+import { DEFAULT_SPEECH_LANGUAGE_NAME } from "@/features/speech";
 
 export interface StartInterviewValues {
   company: string;

@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { useCopilotLanguages, useHotwordGroupList, useKnowledgeGroupList, useResumeList } from "@/api/endpoints";
 import type { ApiReply, HotwordGroupEntry, HotwordGroupListReply } from "@/api/types";
 import { getKnowledgeGroupStats, normalizeKnowledgeType, type KnowledgeGroup } from "@/features/knowledge";
-import { sortSpeechLanguages, type SpeechLanguageEntry } from "@/features/speech/speechLanguages";
+import { sortSpeechLanguages, type SpeechLanguageEntry } from "@/features/speech";
 import type { LanguageOption } from "./startInterviewForm";
 
 /** Choice lists are the first page of 100, as everywhere groups are offered. */

@@ -26,7 +26,7 @@ export const PickerSearchField = forwardRef<HTMLInputElement, PickerSearchFieldP
         aria-label={placeholder}
         data-testid={testId}
         onChange={(event) => onChange(event.target.value)}
-        className="h-11 w-full rounded-md border border-input bg-background pl-9 pr-10 text-base placeholder:text-muted-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring md:h-9 md:text-sm [&::-webkit-search-cancel-button]:hidden"
+        className="h-11 w-full rounded-md border border-input bg-background pl-9 pr-12 text-base placeholder:text-muted-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring md:h-9 md:text-sm [&::-webkit-search-cancel-button]:hidden"
       />
       {value !== "" && (
         <button
@@ -34,7 +34,7 @@ export const PickerSearchField = forwardRef<HTMLInputElement, PickerSearchFieldP
           aria-label={t("interview.jobSelector.clear")}
           title={t("interview.jobSelector.clear")}
           onClick={() => onChange("")}
-          className="absolute right-3 top-1/2 inline-flex h-9 w-9 -translate-y-1/2 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-accent-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring md:h-7 md:w-7"
+          className="absolute right-2 top-1/2 inline-flex h-11 w-11 -translate-y-1/2 items-center justify-center rounded-md text-muted-foreground hover:bg-accent hover:text-accent-foreground focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring md:h-7 md:w-7"
         >
           <X className="h-4 w-4" aria-hidden="true" />
         </button>
