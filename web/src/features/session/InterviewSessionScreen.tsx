@@ -1,12 +1,17 @@
 /**
- * The live session: start, pause and finish, the disconnected-audio line, a box for typed
- * questions and the question list with its answer cards.
+ * The live session: start, pause and finish, the checks offered before the start, the recording
+ * line with its device chips (or the disconnected-audio line), a box for typed questions and the
+ * question list with its answer cards.
  */
-import { useState, type FormEvent } from "react";
+import { useCallback, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
+import { AudioLines } from "lucide-react";
+import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
+import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
+import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { useInterviewSession } from "./useInterviewSession";
 
 export interface InterviewSessionScreenProps {
@@ -19,6 +24,15 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   const { state, detail, ready, live, finished, isInterview } = session;
   const info = detail.info ?? {};
   const [draft, setDraft] = useState("");
+  const [audioCheckOpen, setAudioCheckOpen] = useState(false);
+  const { controller } = session;
+  const systemMode = state.mode === 1;
+  const switchDevice = useCallback(
+    (source: AudioDeviceSource, id: string | undefined) => controller.switchAudioDevice(source, id),
+    [controller],
+  );
+  // A switch stops and restarts its recorder: the line stays while it runs.
+  const recordingLine = live && isInterview && (session.capturing || state.switching !== null) && !state.finishing;
 
   const ask = (event: FormEvent) => {
     event.preventDefault();
@@ -38,6 +52,12 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {t(`interview.session.status.${statusKey}`)}
           </p>
         </div>
+        {isInterview && !finished && (
+          <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
+            <AudioLines aria-hidden />
+            {t("interview.audioCheck.open")}
+          </Button>
+        )}
         {ready && isInterview && (
           <Button onClick={() => void session.startSession()} data-testid="start-session">
             {t("interview.session.start")}
@@ -46,7 +66,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
         {live && !state.finishedLocally && (
           <Button
             variant="outline"
-            onClick={() => session.controller.togglePause()}
+            onClick={() => controller.togglePause()}
             disabled={state.pauseDraining || state.finishing}
             data-testid="pause-session"
           >
@@ -65,11 +85,37 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
         )}
       </header>
 
+      {ready && (
+        <>
+          <ReadinessNotice />
+          <PreStartCheck
+            isWrittenTest={!isInterview}
+            sourceMode={!isInterview ? QuestionSource.QuestionSourceWritten : systemMode ? QuestionSource.QuestionSourceSystemVolume : QuestionSource.QuestionSourceMicrophone}
+          />
+        </>
+      )}
+
+      {recordingLine && (
+        <AudioDeviceBar
+          ref={session.meters.deviceBar}
+          showSystem={systemMode}
+          muted={state.paused}
+          systemDeviceId={state.systemDeviceId}
+          microphoneDeviceId={state.microphoneDeviceId}
+          recording={{
+            system: systemMode && session.capturing,
+            microphone: systemMode ? session.auxCapturing : session.capturing,
+          }}
+          switching={state.switching}
+          onChange={switchDevice}
+        />
+      )}
+
       {/* A reopened running record starts no capture by itself: the user reconnects from here. */}
-      {live && isInterview && !session.capturing && !state.finishing && (
+      {live && isInterview && !session.capturing && state.switching === null && !state.finishing && (
         <p className="text-sm text-destructive" data-testid="audio-disconnected">
           {t("interview.audioDisconnected")}{" "}
-          <button type="button" className="underline" onClick={() => session.controller.startCapture()} data-testid="audio-retry">
+          <button type="button" className="underline" onClick={() => controller.startCapture()} data-testid="audio-retry">
             {t("interview.session.retryAudio")}
           </button>
         </p>
@@ -87,6 +133,19 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {t("interview.session.send")}
           </Button>
         </form>
+      )}
+
+      {isInterview && (
+        <AudioCheckDialog
+          open={audioCheckOpen}
+          onOpenChange={setAudioCheckOpen}
+          inSession={!ready}
+          sourceMode={systemMode ? QuestionSource.QuestionSourceSystemVolume : QuestionSource.QuestionSourceMicrophone}
+          systemDeviceId={state.systemDeviceId}
+          microphoneDeviceId={state.microphoneDeviceId}
+          onSystemDeviceChange={(id) => controller.chooseDevice("system", id)}
+          onMicrophoneDeviceChange={(id) => controller.chooseDevice("microphone", id)}
+        />
       )}
 
       <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">

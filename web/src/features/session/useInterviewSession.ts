@@ -2,7 +2,7 @@
  * Wires one session page: the record detail, the two recorders and recognizers, question assembly,
  * the answer list and the session controller that orders them.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MutableRefObject } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import i18next from "i18next";
 import { toast } from "sonner";
@@ -18,6 +18,7 @@ import { apiRequest } from "@/api/client";
 import { RecordStatus } from "@/api/enums";
 import { toUserErrorMessageOr } from "@/api/errors";
 import { useAudioRecorder } from "@/features/audio";
+import type { AudioDeviceBarHandle, AudioLevelMetersHandle } from "@/features/devices";
 import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler } from "@/features/session/assembly";
 import { useAnswerPrefetch, useStreamMessageHandler, useStreamPatchQueue, type SessionMessage } from "@/features/answers";
@@ -25,7 +26,7 @@ import { isSystemAudioCaptureSupported } from "@/platform/audio";
 import { detectPlatform, isDesktopShell } from "@/platform/host";
 import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
 import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
-import { SessionController, type SessionSnapshot } from "./sessionController";
+import { SessionController, type LevelMeterPort, type SessionSnapshot } from "./sessionController";
 
 const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 export const NARROW_LAYOUT_PX = 768;
@@ -67,6 +68,10 @@ export interface InterviewSession {
   state: SessionSnapshot;
   /** The main recorder delivers audio. */
   capturing: boolean;
+  /** The auxiliary recorder (the user's microphone beside system audio) delivers audio. */
+  auxCapturing: boolean;
+  /** Where the captured levels are drawn; the screen attaches its displays here. */
+  meters: SessionMeterRefs;
   status: number | undefined;
   isInterview: boolean;
   ready: boolean;
@@ -79,6 +84,11 @@ export interface InterviewSession {
   onAnswer(messageId: string, text: string): void;
   onAnswerEnd(messageId: string): void;
   onRoleChange(messageId: string, role: number): void;
+}
+
+export interface SessionMeterRefs {
+  deviceBar: MutableRefObject<AudioDeviceBarHandle | null>;
+  levelMeters: MutableRefObject<AudioLevelMetersHandle | null>;
 }
 
 export function useInterviewSession(recordId: string): InterviewSession {
@@ -114,6 +124,24 @@ export function useInterviewSession(recordId: string): InterviewSession {
   // Everything the controller and assembler call goes through this ref, so they never see stale state.
   const latest = useRef({ detail, isInterview, systemAudioSupported });
   latest.current = { detail, isInterview, systemAudioSupported };
+
+  const deviceBarRef = useRef<AudioDeviceBarHandle | null>(null);
+  const levelMetersRef = useRef<AudioLevelMetersHandle | null>(null);
+  const meters = useMemo(() => ({ deviceBar: deviceBarRef, levelMeters: levelMetersRef }), []);
+  const meterPort = useMemo<LevelMeterPort>(
+    () => ({
+      setLevel: (source, level) => {
+        deviceBarRef.current?.setLevel(source, level);
+        levelMetersRef.current?.setLevel(source, level);
+      },
+      reset: (source) => {
+        deviceBarRef.current?.reset(source);
+        // The dual meter has one reset for both kinds.
+        levelMetersRef.current?.reset();
+      },
+    }),
+    [],
+  );
 
   const controllerRef = useRef<SessionController | null>(null);
   const controller = () => controllerRef.current!;
@@ -248,6 +276,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
       savePreferences: saveAudioPreferences,
       describeError: describe,
       systemAudioSupported: () => latest.current.systemAudioSupported,
+      meters: meterPort,
       initialPreferences: initialPreferences(isInterview),
     });
   }
@@ -329,6 +358,8 @@ export function useInterviewSession(recordId: string): InterviewSession {
     loading,
     state,
     capturing: mainRecorder.isRecording,
+    auxCapturing: auxRecorder.isRecording,
+    meters,
     status,
     isInterview,
     ready,
