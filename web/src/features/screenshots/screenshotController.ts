@@ -423,6 +423,11 @@ export class ScreenshotController {
     if (this.autoOn) this.stopAutoScreenshot(false);
   }
 
+  /** The same page mounted again (development remounts). */
+  revive(): void {
+    this.disposed = false;
+  }
+
   dispose(): void {
     if (this.disposed) return;
     this.visionController?.abort();

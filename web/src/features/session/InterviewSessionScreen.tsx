@@ -12,6 +12,7 @@ import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
+import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
 import { useInterviewSession } from "./useInterviewSession";
 
 export interface InterviewSessionScreenProps {
@@ -40,6 +41,12 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   };
 
   const statusKey = finished ? "finished" : ready ? "ready" : state.paused ? "paused" : live ? "live" : "paused";
+  const writtenTestTitle = { finished: "interview.writtenTestFinished", ready: "interview.writtenTestReady", live: "interview.writtenTestInProgress" } as const;
+  const statusText =
+    !isInterview && statusKey !== "paused" ? t(writtenTestTitle[statusKey]) : t(`interview.session.status.${statusKey}`);
+  const { screenshots } = session;
+  // Screenshot controls belong to the wide layout of a running session.
+  const showToolbar = live && !finished && !screenshots.isNarrow;
 
   return (
     <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
@@ -49,7 +56,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {info.company} · {info.position}
           </h1>
           <p className="text-xs text-muted-foreground" data-testid="session-status">
-            {t(`interview.session.status.${statusKey}`)}
+            {statusText}
           </p>
         </div>
         {isInterview && !finished && (
@@ -58,9 +65,9 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {t("interview.audioCheck.open")}
           </Button>
         )}
-        {ready && isInterview && (
+        {ready && (
           <Button onClick={() => void session.startSession()} data-testid="start-session">
-            {t("interview.session.start")}
+            {isInterview ? t("interview.session.start") : t("writtenTest.detail.startRecording")}
           </Button>
         )}
         {live && !state.finishedLocally && (
@@ -119,6 +126,20 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {t("interview.session.retryAudio")}
           </button>
         </p>
+      )}
+
+      {showToolbar && (
+        <ScreenshotToolbar
+          isDesktop={screenshots.isDesktop}
+          loading={session.loading}
+          state={screenshots.state}
+          tripleClick={tripleClickPill(session.desktop.tripleClick, { isDesktop: screenshots.isDesktop, live })}
+          shortcuts={screenshots.shortcuts}
+          showAutoScreenshot={!isInterview && screenshots.isDesktop}
+          onScreenshot={() => void screenshots.controller.triggerScreenshot("fullscreen")}
+          onMultiImage={() => screenshots.controller.toggleMultiImage()}
+          onAutoScreenshot={() => screenshots.controller.toggleAutoScreenshot()}
+        />
       )}
 
       {!finished && (
