@@ -4,6 +4,7 @@ export {
   MULTI_IMAGE_COOLDOWN_MS,
   CAPTURE_EVENT_TIMEOUT_MS,
   AUTO_SCREENSHOT_LEVEL,
+  SCREENSHOT_MARKS,
   type CaptureKind,
   type ScreenshotContext,
   type ScreenshotControllerPorts,

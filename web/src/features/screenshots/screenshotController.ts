@@ -30,6 +30,21 @@ export const AUTO_SCREENSHOT_LEVEL = 3;
 
 export type CaptureKind = "fullscreen";
 
+/** Timing marks of a picture's road, for measurements. */
+export const SCREENSHOT_MARKS = {
+  captured: "screenshot:captured",
+  uploaded: "screenshot:uploaded",
+  visionRequested: "screenshot:vision-requested",
+} as const;
+
+function mark(name: string): void {
+  try {
+    performance.mark(name);
+  } catch {
+    // Timing marks are diagnostics only.
+  }
+}
+
 /** Where a picture came from, as far as the page can tell: the event itself does not say. */
 export type CaptureOrigin = "requested" | "region" | "automatic" | "other";
 
@@ -222,6 +237,7 @@ export class ScreenshotController {
     // automatic one is still being answered is dropped.
     if (origin === "automatic" && this.automaticInFlight) return;
 
+    mark(SCREENSHOT_MARKS.captured);
     const blob = new Blob([Uint8Array.from(bytes)], { type: "image/jpeg" });
     const localUrl = this.objectUrls.create(blob);
     this.madeUrls.add(localUrl);
@@ -241,6 +257,7 @@ export class ScreenshotController {
     try {
       const url = await this.ports.upload(blob, signal);
       if (signal.aborted) return;
+      mark(SCREENSHOT_MARKS.uploaded);
       if (collecting) {
         this.collected = [...this.collected, url];
         this.changed();
@@ -286,6 +303,7 @@ export class ScreenshotController {
     }
 
     const context = this.ports.context();
+    mark(SCREENSHOT_MARKS.visionRequested);
     const run = runVisionRequest({
       body: { record_id: context.recordId, image_urls: urls, ...buildVisionToolFlags({ ...context.tools, deepThink }) },
       messageId,

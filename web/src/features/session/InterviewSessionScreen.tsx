@@ -70,7 +70,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {isInterview ? t("interview.session.start") : t("writtenTest.detail.startRecording")}
           </Button>
         )}
-        {live && !state.finishedLocally && (
+        {live && isInterview && !state.finishedLocally && (
           <Button
             variant="outline"
             onClick={() => controller.togglePause()}
@@ -87,7 +87,11 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             disabled={state.finishing}
             data-testid="finish-session"
           >
-            {state.finishing ? t("interview.finishConfirm.finishing") : t("interview.session.finish")}
+            {state.finishing
+              ? t("interview.finishConfirm.finishing")
+              : isInterview
+                ? t("interview.session.finish")
+                : t("interview.session.finishWrittenTest")}
           </Button>
         )}
       </header>
