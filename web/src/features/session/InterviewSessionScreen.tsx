@@ -13,6 +13,7 @@ import { QaMessageCard } from "@/features/answers";
 import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
+import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
 import { useInterviewSession } from "./useInterviewSession";
 
 export interface InterviewSessionScreenProps {
@@ -41,6 +42,12 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   };
 
   const statusKey = finished ? "finished" : ready ? "ready" : state.paused ? "paused" : live ? "live" : "paused";
+  const writtenTestTitle = { finished: "interview.writtenTestFinished", ready: "interview.writtenTestReady", live: "interview.writtenTestInProgress" } as const;
+  const statusText =
+    !isInterview && statusKey !== "paused" ? t(writtenTestTitle[statusKey]) : t(`interview.session.status.${statusKey}`);
+  const { screenshots } = session;
+  // Screenshot controls belong to the wide layout of a running session.
+  const showToolbar = live && !finished && !screenshots.isNarrow;
 
   return (
     <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
@@ -50,7 +57,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {info.company} · {info.position}
           </h1>
           <p className="text-xs text-muted-foreground" data-testid="session-status">
-            {t(`interview.session.status.${statusKey}`)}
+            {statusText}
           </p>
         </div>
         {isInterview && !finished && (
@@ -59,12 +66,12 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {t("interview.audioCheck.open")}
           </Button>
         )}
-        {ready && isInterview && (
+        {ready && (
           <Button onClick={() => void session.startSession()} data-testid="start-session">
-            {t("interview.session.start")}
+            {isInterview ? t("interview.session.start") : t("writtenTest.detail.startRecording")}
           </Button>
         )}
-        {live && !state.finishedLocally && (
+        {live && isInterview && !state.finishedLocally && (
           <Button
             variant="outline"
             onClick={() => controller.togglePause()}
@@ -81,7 +88,11 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             disabled={state.finishing}
             data-testid="finish-session"
           >
-            {state.finishing ? t("interview.finishConfirm.finishing") : t("interview.session.finish")}
+            {state.finishing
+              ? t("interview.finishConfirm.finishing")
+              : isInterview
+                ? t("interview.session.finish")
+                : t("interview.session.finishWrittenTest")}
           </Button>
         )}
       </header>
@@ -120,6 +131,20 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {t("interview.session.retryAudio")}
           </button>
         </p>
+      )}
+
+      {showToolbar && (
+        <ScreenshotToolbar
+          isDesktop={screenshots.isDesktop}
+          loading={session.loading}
+          state={screenshots.state}
+          tripleClick={tripleClickPill(session.desktop.tripleClick, { isDesktop: screenshots.isDesktop, live })}
+          shortcuts={screenshots.shortcuts}
+          showAutoScreenshot={!isInterview && screenshots.isDesktop}
+          onScreenshot={() => void screenshots.controller.triggerScreenshot("fullscreen")}
+          onMultiImage={() => screenshots.controller.toggleMultiImage()}
+          onAutoScreenshot={() => screenshots.controller.toggleAutoScreenshot()}
+        />
       )}
 
       {!finished && (

@@ -23,11 +23,13 @@ import type { AudioDeviceBarHandle, AudioLevelMetersHandle } from "@/features/de
 import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler } from "@/features/session/assembly";
 import { useAnswerPrefetch, useStreamMessageHandler, useStreamPatchQueue, type SessionMessage } from "@/features/answers";
+import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
 import { detectPlatform, isDesktopShell } from "@/platform/host";
 import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
 import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
 import { SessionController, type LevelMeterPort, type SessionSnapshot } from "./sessionController";
+import { useDesktopSession, type DesktopSession } from "./useDesktopSession";
 
 const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 export const NARROW_LAYOUT_PX = 768;
@@ -79,6 +81,10 @@ export interface InterviewSession {
   live: boolean;
   finished: boolean;
   controller: SessionController;
+  /** Screenshot questions: capture, multi-image and automatic screenshots. */
+  screenshots: ScreenshotSession;
+  /** Host-only steps: the shortcut scope and triple-click monitoring with its status. */
+  desktop: DesktopSession;
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
@@ -296,6 +302,30 @@ export function useInterviewSession(recordId: string): InterviewSession {
     sessionController.syncStatus();
   }, [sessionController, info.status, state.finishedLocally, isInterview]);
 
+  const desktopRef = useRef<DesktopSession | null>(null);
+  const screenshots = useScreenshotSession({
+    recordId,
+    gate: sessionController.gate,
+    status,
+    finished,
+    isWrittenTest: !isInterview,
+    setMessages,
+    queuePatch: patchQueue.queueStreamPatch,
+    isRegionCapture: () => desktopRef.current?.monitor?.isCapturing() === true,
+  });
+  const desktop = useDesktopSession({
+    inProgress: live,
+    finished,
+    isWrittenTest: !isInterview,
+    handlers: {
+      screenshot: () => void screenshots.controller.triggerScreenshot("fullscreen"),
+      multiImage: () => screenshots.controller.toggleMultiImage(),
+      autoScreenshot: () => screenshots.controller.toggleAutoScreenshot(),
+      pauseResume: isInterview ? () => sessionController.togglePause() : undefined,
+    },
+  });
+  desktopRef.current = desktop;
+
   useEffect(() => () => sessionController.dispose(), [sessionController]);
 
   // Stored items: rebuilt whenever the record changes, except after this page finished it (the
@@ -336,14 +366,17 @@ export function useInterviewSession(recordId: string): InterviewSession {
       }
       try {
         await sessionController.startRecordIfReady();
+        // The record runs from here: the shortcuts go live before the refreshed detail says so.
+        await desktop.setup.setup(true);
         void queryClient.invalidateQueries({ queryKey: getCopilotDetailQueryKey(detailParams) });
       } catch (error) {
         toast.error(describe(error));
       }
       return;
     }
+    if (isDesktopShell()) void desktop.setup.setup();
     sessionController.startCapture();
-  }, [sessionController, queryClient, detailParams]);
+  }, [sessionController, queryClient, detailParams, desktop.setup]);
 
   const finishSession = useCallback(async () => {
     try {
@@ -372,6 +405,8 @@ export function useInterviewSession(recordId: string): InterviewSession {
     live,
     finished,
     controller: sessionController,
+    screenshots,
+    desktop,
     startSession,
     finishSession,
     sendTypedQuestion,
