@@ -5,6 +5,7 @@ import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
 import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { answersModule } from "./answers/index.js";
+import { aiToolsModule } from "./aiTools.js";
 import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation/index.js";
@@ -22,6 +23,7 @@ export const defaultModules: ServiceModule[] = [
   authModule,
   copilotModule,
   answersModule,
+  aiToolsModule,
   screenshotModule,
   readinessModule,
   translationModule,
