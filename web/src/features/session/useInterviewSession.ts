@@ -24,6 +24,7 @@ import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler } from "@/features/session/assembly";
 import { useAnswerPrefetch, useStreamMessageHandler, useStreamPatchQueue, type SessionMessage } from "@/features/answers";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
+import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
 import { detectPlatform, isDesktopShell } from "@/platform/host";
 import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
@@ -85,6 +86,10 @@ export interface InterviewSession {
   screenshots: ScreenshotSession;
   /** Host-only steps: the shortcut scope and triple-click monitoring with its status. */
   desktop: DesktopSession;
+  /** The answer tool switches and the fast-response setting. */
+  aiTools: AiTools;
+  /** Where the screen attaches its scroll shortcut action. */
+  scrollHandlers: MutableRefObject<((direction: "up" | "down") => void) | null>;
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
@@ -137,6 +142,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const deviceBarRef = useRef<AudioDeviceBarHandle | null>(null);
   const levelMetersRef = useRef<AudioLevelMetersHandle | null>(null);
   const meters = useMemo(() => ({ deviceBar: deviceBarRef, levelMeters: levelMetersRef }), []);
+  // The tool switches are read where a request is built, so a change applies to the very next one.
+  const toolsRef = useRef<{ current: ToolSwitchState } | null>(null);
+  const tool = (name: keyof ToolSwitchState) => toolsRef.current?.current[name] === true;
   const meterPort = useMemo<LevelMeterPort>(
     () => ({
       setLevel: (source, level) => {
@@ -195,7 +203,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
     safeSetMessages: setMessages,
     handleMessageRoleChange: onRoleChange,
     queueStreamPatch: patchQueue.queueStreamPatch,
-    webSearchEnabled: false,
+    get webSearchEnabled() {
+      return tool("webSearch");
+    },
     audioMode: snapshotForPrefetch,
     recordId,
     copilotMode: 1,
@@ -206,8 +216,8 @@ export function useInterviewSession(recordId: string): InterviewSession {
     getState: () => ({
       ...controller().assemblyFlags(),
       isWrittenTest: !latest.current.isInterview,
-      enableWebSearch: false,
-      enableCalculator: false,
+      enableWebSearch: tool("webSearch"),
+      enableCalculator: tool("calculator"),
     }),
     updateMessages: setMessages,
     onQuestionClosed: () => mark(SESSION_MARKS.questionClosed),
@@ -312,7 +322,23 @@ export function useInterviewSession(recordId: string): InterviewSession {
     setMessages,
     queuePatch: patchQueue.queueStreamPatch,
     isRegionCapture: () => desktopRef.current?.monitor?.isCapturing() === true,
+    tools: () => {
+      const t = toolsRef.current?.current;
+      return t
+        ? { deepThink: t.deepThink, webSearch: t.webSearch, calculator: t.calculator, codeInterpreter: t.codeInterpreter, imageProcess: t.imageProcess }
+        : undefined;
+    },
   });
+  const aiTools = useAiTools({
+    recordId,
+    isWrittenTest: !isInterview,
+    fastResponse: info.fast_response === true,
+    finished,
+    finishing: state.finishing,
+    dropPrefetches: () => io.current.prefetch.clearPrefetchAnswers(),
+    refetchDetail: () => void queryClient.invalidateQueries({ queryKey: getCopilotDetailQueryKey(detailParams) }),
+  });
+  toolsRef.current = aiTools.switchesRef;
   const desktop = useDesktopSession({
     inProgress: live,
     finished,
@@ -322,9 +348,14 @@ export function useInterviewSession(recordId: string): InterviewSession {
       multiImage: () => screenshots.controller.toggleMultiImage(),
       autoScreenshot: () => screenshots.controller.toggleAutoScreenshot(),
       pauseResume: isInterview ? () => sessionController.togglePause() : undefined,
+      deepThinkToggle: () => aiTools.toggleDeepThinkDebounced(),
+      ttsToggle: () => aiTools.toggle("tts"),
+      scrollUp: () => scrollHandlers.current?.("up"),
+      scrollDown: () => scrollHandlers.current?.("down"),
     },
   });
   desktopRef.current = desktop;
+  const scrollHandlers = useRef<((direction: "up" | "down") => void) | null>(null);
 
   useEffect(() => () => sessionController.dispose(), [sessionController]);
 
@@ -407,6 +438,8 @@ export function useInterviewSession(recordId: string): InterviewSession {
     controller: sessionController,
     screenshots,
     desktop,
+    aiTools,
+    scrollHandlers,
     startSession,
     finishSession,
     sendTypedQuestion,
