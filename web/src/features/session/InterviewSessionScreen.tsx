@@ -3,7 +3,7 @@
  * line with its device chips (or the disconnected-audio line), a box for typed questions and the
  * question list with its answer cards.
  */
-import { useCallback, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { AudioLines } from "lucide-react";
 import { QuestionSource } from "@/api/enums";
@@ -14,7 +14,10 @@ import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
+import { AiToolsMenu, buildToolRows, type ToolRowId } from "@/features/aiTools";
+import { apiRequest } from "@/api/client";
 import { useInterviewSession } from "./useInterviewSession";
+import { SCROLL_STEP_PX, createScrollSync } from "./scrollSync";
 
 export interface InterviewSessionScreenProps {
   recordId: string;
@@ -35,6 +38,53 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   );
   // A switch stops and restarts its recorder: the line stays while it runs.
   const recordingLine = live && isInterview && (session.capturing || state.switching !== null) && !state.finishing;
+
+  const { aiTools } = session;
+  const toolRows = buildToolRows({
+    level: aiTools.level,
+    switches: aiTools.switches,
+    isWrittenTest: !isInterview,
+    fastResponse: info.fast_response === true,
+    fastResponseBusy: aiTools.fastResponseBusy,
+    finishing: state.finishing,
+    finished,
+    narrow: false,
+    sheet: false,
+    live,
+    isDesktop: session.screenshots.isDesktop,
+    loading: session.loading,
+    capturing: session.screenshots.state.capturing !== null,
+    autoScreenshot: session.screenshots.state.autoScreenshot === true,
+    multiImage: session.screenshots.state.multiImage === true,
+  });
+  const onToolToggle = (id: ToolRowId) => {
+    if (id === "fastResponse") void aiTools.toggleFastResponse();
+    else if (id === "autoScreenshot") session.screenshots.controller.toggleAutoScreenshot();
+    else aiTools.toggle(id);
+  };
+
+  const listRef = useRef<HTMLDivElement>(null);
+  const scrollSync = useMemo(
+    () =>
+      createScrollSync({
+        send: (command) => apiRequest({ url: "/copilot/sync_command", method: "POST", data: { record_id: Number(recordId), ...command } }),
+        setTimer: (fn, ms) => window.setTimeout(fn, ms),
+        log: (message, error) => console.warn(message, error),
+      }),
+    [recordId],
+  );
+  useEffect(() => {
+    session.scrollHandlers.current = (direction) => {
+      const top = direction === "up" ? -SCROLL_STEP_PX : SCROLL_STEP_PX;
+      if (listRef.current) listRef.current.scrollBy({ top, behavior: "smooth" });
+      else window.scrollBy({ top, behavior: "smooth" });
+      scrollSync.sendScrollSync(direction);
+    };
+    return () => {
+      session.scrollHandlers.current = null;
+    };
+  }, [session.scrollHandlers, scrollSync]);
+  const pendingId = live && isInterview && !state.paused ? [...session.messages].reverse().find((m) => !m.isQuestionEnd)?.messageId : undefined;
 
   const ask = (event: FormEvent) => {
     event.preventDefault();
@@ -60,6 +110,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {statusText}
           </p>
         </div>
+        {!finished && <AiToolsMenu rows={toolRows} onToggle={onToolToggle} disabled={session.loading || session.screenshots.state.capturing !== null} />}
         {isInterview && !finished && (
           <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
             <AudioLines aria-hidden />
@@ -175,7 +226,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
       )}
 
       <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-        <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
+        <div ref={listRef} className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
           {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
           {session.messages.map((message) => (
             <QaMessageCard
@@ -188,6 +239,9 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
               onAnswer={session.onAnswer}
               onAnswerEnd={session.onAnswerEnd}
               onRoleChange={session.onRoleChange}
+              onAnswerImmediately={message.messageId === pendingId ? session.answerNow : undefined}
+              enableWebSearch={message.enableWebSearch ?? aiTools.switches.webSearch}
+              enableCalculator={message.enableCalculator ?? aiTools.switches.calculator}
             />
           ))}
         </div>

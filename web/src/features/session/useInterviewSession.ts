@@ -93,6 +93,8 @@ export interface InterviewSession {
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
+  /** Closes the question being spoken and asks for its answer at once. */
+  answerNow(messageId: string): void;
   /** Reads the record detail afresh, leaving the cached one (and so the message list) as it is. */
   reloadDetail(): Promise<RecordDetail | undefined>;
   onAnswer(messageId: string, text: string): void;
@@ -418,6 +420,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   }, [sessionController]);
 
   const sendTypedQuestion = useCallback((text: string) => assembler.sendTypedQuestion(text), [assembler]);
+  const answerNow = useCallback((messageId: string) => void assembler.answerNow(messageId), [assembler]);
 
   // Refreshing the cached detail mid-session would add the stored exchanges to the list a second time.
   const reloadDetail = useCallback(() => getCopilotDetail<RecordDetail>({ record_id: recordId }), [recordId]);
@@ -443,6 +446,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     startSession,
     finishSession,
     sendTypedQuestion,
+    answerNow,
     reloadDetail,
     onAnswer,
     onAnswerEnd,
