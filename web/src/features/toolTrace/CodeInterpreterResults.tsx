@@ -5,7 +5,7 @@ import { CopyButton } from "@/components/CopyButton";
 import { Collapsible, CollapsibleContent, CollapsibleTrigger } from "@/components/ui/collapsible";
 import type { CodeExecution, CodeInterpreterResult } from "@/features/answers";
 import { mergeClassNames } from "@/lib/utils";
-import { TOOL_TRACE_KEY } from "./labels";
+import { TOOL_TRACE_KEY } from "./keys";
 import { ToolResultImage } from "./ToolResultImage";
 
 const CODE_KEY = `${TOOL_TRACE_KEY}.code`;

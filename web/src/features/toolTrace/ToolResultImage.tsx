@@ -2,7 +2,7 @@ import { useEffect, useState } from "react";
 import { Loader2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { ImagePreview } from "@/features/answers";
-import { TOOL_TRACE_KEY } from "./labels";
+import { TOOL_TRACE_KEY } from "./keys";
 import { fetchToolImage } from "./toolImage";
 
 export interface ToolResultImageProps {

@@ -3,17 +3,10 @@
  * has anything to show. Kept free of React so the rules can be checked on their own.
  */
 import type { TFunction } from "i18next";
-import { mergeImageOperations, type ImageOperation, type ImageProcessResult, type ToolStatus, type ToolTraceEntry } from "@/features/answers";
+import { mergeImageOperations, type ImageOperation, type ImageProcessResult, type ToolTraceEntry } from "@/features/answers";
+import { TOOL_TRACE_KEY } from "./keys";
 
-export const TOOL_TRACE_KEY = "interview.detail.toolTrace";
-
-/** Text and pill colours per display status. */
-export const STATUS_TONE: Record<ToolStatus, string> = {
-  in_progress: "text-blue-600 bg-blue-500/10 border-blue-500/30 dark:text-blue-300",
-  completed: "text-green-700 bg-green-500/10 border-green-500/30 dark:text-green-300",
-  failed: "text-red-600 bg-red-500/10 border-red-500/30 dark:text-red-300",
-  skipped: "text-muted-foreground bg-muted border-border",
-};
+export { STATUS_TONE, TOOL_TRACE_KEY } from "./keys";
 
 type Translate = TFunction | ((key: string, options?: Record<string, unknown>) => string);
 
