@@ -1,8 +1,12 @@
 import { useEffect } from "react";
+import { createPortal } from "react-dom";
 import { X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 
-/** A picture shown over the page; Escape, Enter, Space or a click closes it. */
+/**
+ * A picture shown over the page; Escape, Enter, Space or a click closes it. Drawn at the end of the
+ * body, so a transformed ancestor (a popover) cannot shrink the overlay to its own box.
+ */
 export function ImagePreview({ url, onClose }: { url: string; onClose(): void }) {
   const { t } = useTranslation();
   useEffect(() => {
@@ -15,7 +19,7 @@ export function ImagePreview({ url, onClose }: { url: string; onClose(): void })
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [onClose]);
-  return (
+  return createPortal(
     <div
       role="dialog"
       aria-modal="true"
@@ -32,6 +36,7 @@ export function ImagePreview({ url, onClose }: { url: string; onClose(): void })
       >
         <X className="h-5 w-5" aria-hidden="true" />
       </button>
-    </div>
+    </div>,
+    document.body,
   );
 }
