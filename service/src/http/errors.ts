@@ -8,6 +8,7 @@ export const ErrorCode = {
   NotLoggedIn: 1107,
   InsufficientBalance: 1209,
   RateLimited: 1214,
+  MemberLevelRequired: 1216,
   RecordNotInProgress: 1302,
 } as const;
 

@@ -1,6 +1,7 @@
 export * from "./types";
 export { QaMessageCard, CHARGE_PATH, type QaMessageCardProps } from "./QaMessageCard";
 export { FastResponseBadge } from "./FastResponseBadge";
+export { ImagePreview } from "./ImagePreview";
 export {
   BackToLatestButton,
   useUnreadAnswerCount,
@@ -16,11 +17,21 @@ export {
   createStreamPatchQueue,
   useStreamMessageHandler,
   useStreamPatchQueue,
+  streamMessageToPatch,
+  type QueueStreamPatch,
   type SetMessages,
   type StreamPatchQueue,
 } from "./patchQueue";
 export { createAnswerPrefetch, useAnswerPrefetch, type UseAnswerPrefetchOptions } from "./prefetch";
 export { normalizeQuestionText, isSameQuestionText } from "./questionText";
-export { getStreamErrorMessage, isInsufficientCreditError, parsePendingQuestion, type PendingQuestion } from "./streamErrors";
-export { normalizeToolTrace, hasToolTrace } from "./toolTrace";
+export {
+  getErrorCode,
+  getStreamErrorMessage,
+  isInsufficientCreditError,
+  parsePendingQuestion,
+  parseStreamMessage,
+  type PendingQuestion,
+} from "./streamErrors";
+export { isEventStream, readJsonReply } from "./answerRequest";
+export { normalizeToolTrace, hasToolTrace, getToolDisplayStatus, isToolVisible, mergeImageOperations } from "./toolTrace";
 export { answerToPlainText, copyAnswerAsText } from "./copyAnswer";

@@ -3,17 +3,21 @@
  * line with its device chips (or the disconnected-audio line), a box for typed questions and the
  * question list with its answer cards.
  */
-import { useCallback, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { AudioLines } from "lucide-react";
 import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
+import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
-import { TranslationProvider } from "@/features/translation";
+import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
+import { AiToolsMenu, buildToolRows, type ToolRowId } from "@/features/aiTools";
+import { apiRequest } from "@/api/client";
 import { useInterviewSession } from "./useInterviewSession";
+import { SCROLL_STEP_PX, createScrollSync } from "./scrollSync";
 
 export interface InterviewSessionScreenProps {
   recordId: string;
@@ -35,12 +39,65 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   // A switch stops and restarts its recorder: the line stays while it runs.
   const recordingLine = live && isInterview && (session.capturing || state.switching !== null) && !state.finishing;
 
+  const { aiTools } = session;
+  const toolRows = buildToolRows({
+    level: aiTools.level,
+    switches: aiTools.switches,
+    isWrittenTest: !isInterview,
+    fastResponse: info.fast_response === true,
+    fastResponseBusy: aiTools.fastResponseBusy,
+    finishing: state.finishing,
+    finished,
+    narrow: false,
+    sheet: false,
+    live,
+    isDesktop: session.screenshots.isDesktop,
+    loading: session.loading,
+    capturing: session.screenshots.state.capturing !== null,
+    autoScreenshot: session.screenshots.state.autoScreenshot === true,
+    multiImage: session.screenshots.state.multiImage === true,
+  });
+  const onToolToggle = (id: ToolRowId) => {
+    if (id === "fastResponse") void aiTools.toggleFastResponse();
+    else if (id === "autoScreenshot") session.screenshots.controller.toggleAutoScreenshot();
+    else aiTools.toggle(id);
+  };
+
+  const listRef = useRef<HTMLDivElement>(null);
+  const scrollSync = useMemo(
+    () =>
+      createScrollSync({
+        send: (command) => apiRequest({ url: "/copilot/sync_command", method: "POST", data: { record_id: Number(recordId), ...command } }),
+        setTimer: (fn, ms) => window.setTimeout(fn, ms),
+        log: (message, error) => console.warn(message, error),
+      }),
+    [recordId],
+  );
+  useEffect(() => {
+    session.scrollHandlers.current = (direction) => {
+      const top = direction === "up" ? -SCROLL_STEP_PX : SCROLL_STEP_PX;
+      if (listRef.current) listRef.current.scrollBy({ top, behavior: "smooth" });
+      else window.scrollBy({ top, behavior: "smooth" });
+      scrollSync.sendScrollSync(direction);
+    };
+    return () => {
+      session.scrollHandlers.current = null;
+    };
+  }, [session.scrollHandlers, scrollSync]);
+  const pendingId = live && isInterview && !state.paused ? [...session.messages].reverse().find((m) => !m.isQuestionEnd)?.messageId : undefined;
+
   const ask = (event: FormEvent) => {
     event.preventDefault();
     if (session.sendTypedQuestion(draft)) setDraft("");
   };
 
   const statusKey = finished ? "finished" : ready ? "ready" : state.paused ? "paused" : live ? "live" : "paused";
+  const writtenTestTitle = { finished: "interview.writtenTestFinished", ready: "interview.writtenTestReady", live: "interview.writtenTestInProgress" } as const;
+  const statusText =
+    !isInterview && statusKey !== "paused" ? t(writtenTestTitle[statusKey]) : t(`interview.session.status.${statusKey}`);
+  const { screenshots } = session;
+  // Screenshot controls belong to the wide layout of a running session.
+  const showToolbar = live && !finished && !screenshots.isNarrow;
 
   return (
     <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
@@ -50,21 +107,22 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {info.company} · {info.position}
           </h1>
           <p className="text-xs text-muted-foreground" data-testid="session-status">
-            {t(`interview.session.status.${statusKey}`)}
+            {statusText}
           </p>
         </div>
+        {!finished && <AiToolsMenu rows={toolRows} onToggle={onToolToggle} disabled={session.loading || session.screenshots.state.capturing !== null} />}
         {isInterview && !finished && (
           <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
             <AudioLines aria-hidden />
             {t("interview.audioCheck.open")}
           </Button>
         )}
-        {ready && isInterview && (
+        {ready && (
           <Button onClick={() => void session.startSession()} data-testid="start-session">
-            {t("interview.session.start")}
+            {isInterview ? t("interview.session.start") : t("writtenTest.detail.startRecording")}
           </Button>
         )}
-        {live && !state.finishedLocally && (
+        {live && isInterview && !state.finishedLocally && (
           <Button
             variant="outline"
             onClick={() => controller.togglePause()}
@@ -81,7 +139,11 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             disabled={state.finishing}
             data-testid="finish-session"
           >
-            {state.finishing ? t("interview.finishConfirm.finishing") : t("interview.session.finish")}
+            {state.finishing
+              ? t("interview.finishConfirm.finishing")
+              : isInterview
+                ? t("interview.session.finish")
+                : t("interview.session.finishWrittenTest")}
           </Button>
         )}
       </header>
@@ -122,6 +184,20 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
         </p>
       )}
 
+      {showToolbar && (
+        <ScreenshotToolbar
+          isDesktop={screenshots.isDesktop}
+          loading={session.loading}
+          state={screenshots.state}
+          tripleClick={tripleClickPill(session.desktop.tripleClick, { isDesktop: screenshots.isDesktop, live })}
+          shortcuts={screenshots.shortcuts}
+          showAutoScreenshot={!isInterview && screenshots.isDesktop}
+          onScreenshot={() => void screenshots.controller.triggerScreenshot("fullscreen")}
+          onMultiImage={() => screenshots.controller.toggleMultiImage()}
+          onAutoScreenshot={() => screenshots.controller.toggleAutoScreenshot()}
+        />
+      )}
+
       {!finished && (
         <form onSubmit={ask} className="flex gap-2">
           <Input
@@ -150,7 +226,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
       )}
 
       <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-        <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
+        <div ref={listRef} className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
           {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
           {session.messages.map((message) => (
             <QaMessageCard
@@ -163,6 +239,9 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
               onAnswer={session.onAnswer}
               onAnswerEnd={session.onAnswerEnd}
               onRoleChange={session.onRoleChange}
+              onAnswerImmediately={message.messageId === pendingId ? session.answerNow : undefined}
+              enableWebSearch={message.enableWebSearch ?? aiTools.switches.webSearch}
+              enableCalculator={message.enableCalculator ?? aiTools.switches.calculator}
             />
           ))}
         </div>

@@ -23,11 +23,14 @@ import type { AudioDeviceBarHandle, AudioLevelMetersHandle } from "@/features/de
 import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler } from "@/features/session/assembly";
 import { useAnswerPrefetch, useStreamMessageHandler, useStreamPatchQueue, type SessionMessage } from "@/features/answers";
+import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
+import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
 import { detectPlatform, isDesktopShell } from "@/platform/host";
 import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
 import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
 import { SessionController, type LevelMeterPort, type SessionSnapshot } from "./sessionController";
+import { useDesktopSession, type DesktopSession } from "./useDesktopSession";
 
 const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 export const NARROW_LAYOUT_PX = 768;
@@ -79,9 +82,19 @@ export interface InterviewSession {
   live: boolean;
   finished: boolean;
   controller: SessionController;
+  /** Screenshot questions: capture, multi-image and automatic screenshots. */
+  screenshots: ScreenshotSession;
+  /** Host-only steps: the shortcut scope and triple-click monitoring with its status. */
+  desktop: DesktopSession;
+  /** The answer tool switches and the fast-response setting. */
+  aiTools: AiTools;
+  /** Where the screen attaches its scroll shortcut action. */
+  scrollHandlers: MutableRefObject<((direction: "up" | "down") => void) | null>;
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
+  /** Closes the question being spoken and asks for its answer at once. */
+  answerNow(messageId: string): void;
   /** Reads the record detail afresh, leaving the cached one (and so the message list) as it is. */
   reloadDetail(): Promise<RecordDetail | undefined>;
   onAnswer(messageId: string, text: string): void;
@@ -131,6 +144,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const deviceBarRef = useRef<AudioDeviceBarHandle | null>(null);
   const levelMetersRef = useRef<AudioLevelMetersHandle | null>(null);
   const meters = useMemo(() => ({ deviceBar: deviceBarRef, levelMeters: levelMetersRef }), []);
+  // The tool switches are read where a request is built, so a change applies to the very next one.
+  const toolsRef = useRef<{ current: ToolSwitchState } | null>(null);
+  const tool = (name: keyof ToolSwitchState) => toolsRef.current?.current[name] === true;
   const meterPort = useMemo<LevelMeterPort>(
     () => ({
       setLevel: (source, level) => {
@@ -189,7 +205,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
     safeSetMessages: setMessages,
     handleMessageRoleChange: onRoleChange,
     queueStreamPatch: patchQueue.queueStreamPatch,
-    webSearchEnabled: false,
+    get webSearchEnabled() {
+      return tool("webSearch");
+    },
     audioMode: snapshotForPrefetch,
     recordId,
     copilotMode: 1,
@@ -200,8 +218,8 @@ export function useInterviewSession(recordId: string): InterviewSession {
     getState: () => ({
       ...controller().assemblyFlags(),
       isWrittenTest: !latest.current.isInterview,
-      enableWebSearch: false,
-      enableCalculator: false,
+      enableWebSearch: tool("webSearch"),
+      enableCalculator: tool("calculator"),
     }),
     updateMessages: setMessages,
     onQuestionClosed: () => mark(SESSION_MARKS.questionClosed),
@@ -296,6 +314,51 @@ export function useInterviewSession(recordId: string): InterviewSession {
     sessionController.syncStatus();
   }, [sessionController, info.status, state.finishedLocally, isInterview]);
 
+  const desktopRef = useRef<DesktopSession | null>(null);
+  const screenshots = useScreenshotSession({
+    recordId,
+    gate: sessionController.gate,
+    status,
+    finished,
+    isWrittenTest: !isInterview,
+    setMessages,
+    queuePatch: patchQueue.queueStreamPatch,
+    isRegionCapture: () => desktopRef.current?.monitor?.isCapturing() === true,
+    tools: () => {
+      const t = toolsRef.current?.current;
+      return t
+        ? { deepThink: t.deepThink, webSearch: t.webSearch, calculator: t.calculator, codeInterpreter: t.codeInterpreter, imageProcess: t.imageProcess }
+        : undefined;
+    },
+  });
+  const aiTools = useAiTools({
+    recordId,
+    isWrittenTest: !isInterview,
+    fastResponse: info.fast_response === true,
+    finished,
+    finishing: state.finishing,
+    dropPrefetches: () => io.current.prefetch.clearPrefetchAnswers(),
+    refetchDetail: () => void queryClient.invalidateQueries({ queryKey: getCopilotDetailQueryKey(detailParams) }),
+  });
+  toolsRef.current = aiTools.switchesRef;
+  const desktop = useDesktopSession({
+    inProgress: live,
+    finished,
+    isWrittenTest: !isInterview,
+    handlers: {
+      screenshot: () => void screenshots.controller.triggerScreenshot("fullscreen"),
+      multiImage: () => screenshots.controller.toggleMultiImage(),
+      autoScreenshot: () => screenshots.controller.toggleAutoScreenshot(),
+      pauseResume: isInterview ? () => sessionController.togglePause() : undefined,
+      deepThinkToggle: () => aiTools.toggleDeepThinkDebounced(),
+      ttsToggle: () => aiTools.toggle("tts"),
+      scrollUp: () => scrollHandlers.current?.("up"),
+      scrollDown: () => scrollHandlers.current?.("down"),
+    },
+  });
+  desktopRef.current = desktop;
+  const scrollHandlers = useRef<((direction: "up" | "down") => void) | null>(null);
+
   useEffect(() => () => sessionController.dispose(), [sessionController]);
 
   // Stored items: rebuilt whenever the record changes, except after this page finished it (the
@@ -336,14 +399,17 @@ export function useInterviewSession(recordId: string): InterviewSession {
       }
       try {
         await sessionController.startRecordIfReady();
+        // The record runs from here: the shortcuts go live before the refreshed detail says so.
+        await desktop.setup.setup(true);
         void queryClient.invalidateQueries({ queryKey: getCopilotDetailQueryKey(detailParams) });
       } catch (error) {
         toast.error(describe(error));
       }
       return;
     }
+    if (isDesktopShell()) void desktop.setup.setup();
     sessionController.startCapture();
-  }, [sessionController, queryClient, detailParams]);
+  }, [sessionController, queryClient, detailParams, desktop.setup]);
 
   const finishSession = useCallback(async () => {
     try {
@@ -354,6 +420,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   }, [sessionController]);
 
   const sendTypedQuestion = useCallback((text: string) => assembler.sendTypedQuestion(text), [assembler]);
+  const answerNow = useCallback((messageId: string) => void assembler.answerNow(messageId), [assembler]);
 
   // Refreshing the cached detail mid-session would add the stored exchanges to the list a second time.
   const reloadDetail = useCallback(() => getCopilotDetail<RecordDetail>({ record_id: recordId }), [recordId]);
@@ -372,9 +439,14 @@ export function useInterviewSession(recordId: string): InterviewSession {
     live,
     finished,
     controller: sessionController,
+    screenshots,
+    desktop,
+    aiTools,
+    scrollHandlers,
     startSession,
     finishSession,
     sendTypedQuestion,
+    answerNow,
     reloadDetail,
     onAnswer,
     onAnswerEnd,
