@@ -9,7 +9,7 @@ import {
   type KeyboardEvent as ReactKeyboardEvent,
   type ReactNode,
 } from "react";
-import { Copy, Loader2, X } from "lucide-react";
+import { Bot, BriefcaseBusiness, Copy, Lightbulb, Loader2, UserRound, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Link, useInRouterContext } from "react-router-dom";
 import { Button } from "@/components/ui/button";
@@ -246,12 +246,12 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
             </>
           ) : isInterviewer ? (
             <>
-              <span aria-hidden="true">🧑🏻‍💻</span>
+              <BriefcaseBusiness className="h-3.5 w-3.5" aria-hidden="true" />
               <span>{t("interview.detail.interviewer")}</span>
             </>
           ) : (
             <>
-              <span aria-hidden="true">👨‍💼</span>
+              <UserRound className="h-3.5 w-3.5" aria-hidden="true" />
               <span>{t("interview.detail.candidate")}</span>
             </>
           )}
@@ -300,7 +300,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
                 onClick={toggleThink}
                 onKeyDown={onThinkKey}
               >
-                <span aria-hidden="true">🤔</span>
+                <Lightbulb className="h-3.5 w-3.5" aria-hidden="true" />
                 <span className={mergeClassNames(!isThinkEnd && "animate-pulse")}>{t("interview.detail.thinking")}</span>
                 {isThinkEnd && (
                   <span className="ml-auto">
@@ -326,7 +326,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
           {answer !== "" && (
             <div data-testid="answer">
               <div className="mb-1 flex items-center gap-1.5 text-xs text-muted-foreground">
-                <span aria-hidden="true">🤖</span>
+                <Bot className="h-3.5 w-3.5" aria-hidden="true" />
                 <span>{t("interview.detail.aiAssistant")}</span>
                 <FastResponseBadge enabled={fastResponse} />
                 <button
