@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   TASK_MAX_POLL_FAILURES,
-  cutToCodePoints,
   formatFileSize,
   getFileFormat,
   pollImportTask,
@@ -25,11 +24,6 @@ describe("import file helpers", () => {
     ["archive.tar.xlsx", "xlsx"],
     ["noext", ""],
   ])("format of %s is %s", (name, format) => expect(getFileFormat(name)).toBe(format));
-
-  it("cuts on code points, never inside a surrogate pair", () => {
-    expect(cutToCodePoints("ab😀cd", 3)).toBe("ab😀");
-    expect(cutToCodePoints("ab", 3)).toBe("ab");
-  });
 
   it.each([
     [{ processed_count: 1, total_count: 3 }, 33],

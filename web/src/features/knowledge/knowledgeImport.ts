@@ -35,12 +35,6 @@ export const isValidChunkRow = (r: ImportChunkRow) => r.content.trim() !== "";
 export const qaRowLength = (r: ImportQaRow) => countCodePoints(r.question.trim()) + countCodePoints(r.answer.trim());
 export const chunkRowLength = (r: ImportChunkRow) => countCodePoints(r.content.trim());
 
-/** Cuts on code points so a pasted emoji is never split into a lone surrogate. */
-export function cutToCodePoints(text: string, max: number): string {
-  const points = Array.from(text);
-  return points.length > max ? points.slice(0, max).join("") : text;
-}
-
 export type ImportTaskStatus = "running" | "success" | "failed";
 export interface ImportTask {
   task_id?: string;
