@@ -274,6 +274,7 @@ export function KnowledgeImportDialog({
           role="button"
           tabIndex={0}
           aria-disabled={busy}
+          aria-label={t(isDocument ? "knowledge.import.documentDropTitle" : "knowledge.import.qaDropTitle")}
           className={`rounded-xl border-2 border-dashed p-5 text-center transition-colors ${dragging ? "border-primary bg-primary/5" : "border-muted-foreground/30"} ${busy ? "cursor-default" : "cursor-pointer hover:border-primary"}`}
           onClick={openPicker}
           onKeyDown={(e) => (e.key === "Enter" || e.key === " ") && (e.preventDefault(), openPicker())}
