@@ -114,10 +114,11 @@ describe("knowledge import", () => {
 
   // Enough paragraphs for several chunks, so the task is seen part-way.
   const paragraphs = Array.from({ length: 40 }, (_, i) => `Section ${i + 1}. ` + "Design notes on caching and queues. ".repeat(9));
+  const pageLines = Array.from({ length: 12 }, (_, i) => `Line ${i + 1} of design notes on caching, queues and retries.`);
 
   for (const kind of ["docx", "pdf"]) {
     test(`imports a ${kind.toUpperCase()} through a task with progress`, async () => {
-      const bytes = kind === "docx" ? docx(paragraphs) : pdf(paragraphs.slice(0, 1), 30);
+      const bytes = kind === "docx" ? docx(paragraphs) : pdf(pageLines, 30);
       const app = await openGroup("document", `Design ${kind}`);
       const { page } = app;
       try {
@@ -146,8 +147,10 @@ describe("knowledge import", () => {
 
         await page.getByText(`Imported ${total} entries`).waitFor({ timeout: 20_000 });
         await dialog.waitFor({ state: "detached" });
+        // The page refreshes its list: the stored chunks show with the group's new count.
         await items(page).first().waitFor();
-        await page.getByText("Section 1.", { exact: false }).first().waitFor();
+        assert.match(await items(page).first().innerText(), kind === "docx" ? /Section \d+\. Design notes/ : /Line \d+ of design notes/);
+        await page.getByText(`Passages ${total}`).waitFor();
       } finally {
         await app.close();
       }
