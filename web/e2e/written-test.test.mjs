@@ -81,6 +81,9 @@ describe("starting a written test", () => {
       await s.page.goBack();
       await s.page.getByTestId("record-list-writtenTest").getByText("Acme").first().waitFor();
       await s.page.screenshot({ path: join(shots, "written-test-list-en.png") });
+      // A row opens its record as a written test too.
+      await s.page.getByTestId("record-list-writtenTest").getByText("Acme").first().click();
+      await s.page.waitForURL(/\/interview\/\d+\?source=written-test$/);
     } finally {
       await s.close();
     }
@@ -114,6 +117,8 @@ describe("starting a written test", () => {
     try {
       await s.page.getByTestId("record-list-writtenTest").getByText("Acme 1").waitFor();
       await s.page.screenshot({ path: join(shots, "written-test-list-390-zh.png") });
+      await s.page.getByTestId("record-list-writtenTest").getByText("Acme 1").click();
+      await s.page.waitForURL(/\/interview\/\d+\?source=written-test$/);
     } finally {
       await s.close();
     }
