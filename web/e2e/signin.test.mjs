@@ -120,7 +120,7 @@ test("e-mail sign-in, a second tab following it, and sign-out", async () => {
   await dialog.getByLabel("Verification code").fill(code);
   await dialog.getByRole("button", { name: "Sign in" }).click();
   await page.getByTestId("me-name").filter({ hasText: "e2e.user" }).waitFor();
-  await page.getByRole("button", { name: "Log out" }).waitFor();
+  await page.getByTestId("me-page").getByRole("button", { name: "Log out" }).waitFor();
   assert.deepEqual(inviters, ["e2e_Friend-1", "e2e_Friend-1"]);
   const token = await page.evaluate(() => localStorage.getItem("authing_token"));
   assert.match(token, /^bvt[A-Za-z0-9_-]{43}$/);
@@ -128,7 +128,7 @@ test("e-mail sign-in, a second tab following it, and sign-out", async () => {
   // The other tab was never reloaded: it follows through the storage event.
   await other.getByTestId("me-name").filter({ hasText: "e2e.user" }).waitFor();
 
-  await page.getByRole("button", { name: "Log out" }).click();
+  await page.getByTestId("me-page").getByRole("button", { name: "Log out" }).click();
   await page.getByTestId("me-name").filter({ hasText: "Guest" }).waitFor();
   assert.equal(await page.evaluate(() => localStorage.getItem("authing_token")), null);
   await other.getByTestId("me-name").filter({ hasText: "Guest" }).waitFor();

@@ -198,10 +198,11 @@ describe("start-interview dialog at 1280 px", () => {
     }
   });
 
-  test("tells why live translation cannot start, in Chinese, and creates nothing", async () => {
+  test("tells why live translation cannot start, in Chinese, creates nothing, and starts once the service can translate", async () => {
     const account = await seedAccount();
     const { page, close } = await openPage({ token: account.token, width: 1280, height: 860, language: "zh", theme: "dark" });
     try {
+      await service.post("/__test/translation_capabilities", { available: false });
       await openDialog(page);
       await page.getByTestId("start-company").fill("   ");
       await page.getByTestId("job-picker-trigger").click();
@@ -222,14 +223,16 @@ describe("start-interview dialog at 1280 px", () => {
       assert.equal(count, 0);
       assert.equal(await page.getByTestId("start-company").inputValue(), "   ");
 
-      // Without translation the same form (a company of three blanks) is accepted.
-      await page.getByRole("combobox", { name: "翻译 AI 回答" }).click();
-      await page.getByRole("option", { name: "不翻译" }).click();
+      // Once the service can translate again, the same form (a company of three blanks) is accepted.
+      await service.post("/__test/translation_capabilities", {});
       await page.getByTestId("start-submit").click();
       await page.waitForURL(/\/interview\/\d+$/);
       const { info } = await getJson(`/copilot/detail?record_id=${page.url().split("/").pop()}`, account.token);
+      assert.equal(info.answer_translation_language, "ja");
+      assert.equal(info.question_translation_language, "");
       assert.equal(info.company, "   ");
     } finally {
+      await service.post("/__test/translation_capabilities", {});
       await close();
     }
   });

@@ -2,17 +2,19 @@
 // interface language and sets the page's lang attribute before anything renders.
 import "./i18n";
 import "./styles/globals.css";
-import { captureReferralCode } from "./features/referral";
+import { captureReferralCode } from "@/features/referral";
 import { captureAdChannel } from "./app/adChannel";
 import { configureDates } from "./app/dates";
 import { guardDesktopOrigin } from "./app/originGuard";
 import { createQueryClient } from "./app/queryClient";
 import { startApp } from "./app/startApp";
 import { applyStoredTheme } from "./styles/theme";
+import { applyWindowsTitleBarClass } from "./features/layout";
 
 // An invitation link must be read before anything can change the address.
 captureReferralCode();
 applyStoredTheme();
+applyWindowsTitleBarClass();
 configureDates();
 // A remote page must never keep the window: leave before anything renders.
 if (!guardDesktopOrigin()) {

@@ -16,6 +16,7 @@
 #include "core/panic.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/bridge.hpp"
+#include "shell/core_plugins.hpp"
 #include "shell/main_thread.hpp"
 
 namespace brevanto::shell {
@@ -64,6 +65,13 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 
 // ---- builder --------------------------------------------------------------------------------
 
+AppBuilder::AppBuilder() : plugins_(core_plugins()) {}
+
+AppBuilder& AppBuilder::command_authority(core::CommandAuthority authority) {
+  authority_ = std::move(authority);
+  return *this;
+}
+
 AppBuilder& AppBuilder::plugin(Plugin plugin) {
   plugins_.push_back(std::move(plugin));
   return *this;
@@ -94,6 +102,7 @@ std::unique_ptr<App> AppBuilder::build(core::AppContext context, LaunchOptions o
   std::unique_ptr<App> app(new App(std::move(context), std::move(options)));
   app->states_ = std::move(states_);
   app->plugins_ = std::move(plugins_);
+  app->authority_ = std::move(authority_);
   app->setup_ = std::move(setup_);
   app->invoke_handler_ = std::move(invoke_handler_);
 

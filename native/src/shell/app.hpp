@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "core/acl.hpp"
 #include "core/app_context.hpp"
 #include "shell/events.hpp"
 #include "shell/invocation.hpp"
@@ -68,6 +69,8 @@ class App {
   /** Replaces this process with a fresh copy of the program; returns only on failure. */
   std::string restart();
 
+  /** What the page in each window may call. */
+  const core::CommandAuthority& authority() const { return authority_; }
   /** Routes a permitted call to its plugin or to the invoke handler; answers unknown names. */
   void invoke(Invocation call);
   /** Broadcast events to the page; safe from any thread. */
@@ -86,6 +89,7 @@ class App {
   LaunchOptions options_;
   std::map<std::type_index, std::any> states_;
   std::vector<Plugin> plugins_;
+  core::CommandAuthority authority_;
   SetupHandler setup_;
   InvokeHandler invoke_handler_;
   HostEvents events_;
@@ -98,7 +102,13 @@ class App {
 
 class AppBuilder {
  public:
+  /** Starts with the shell's own plugins (core_plugins.hpp) registered. */
+  AppBuilder();
   AppBuilder& plugin(Plugin plugin);
+  /** The plugins registered so far, in order. */
+  const std::vector<Plugin>& plugins() const { return plugins_; }
+  /** The grants every call is checked against; without it nothing is granted. */
+  AppBuilder& command_authority(core::CommandAuthority authority);
   /** Registers one value per type; a second value of the same type is a programming error. */
   template <class T>
   AppBuilder& manage(std::shared_ptr<T> value) {
@@ -118,6 +128,7 @@ class AppBuilder {
  private:
   void manage_any(std::type_index type, std::any value);
   std::vector<Plugin> plugins_;
+  core::CommandAuthority authority_;
   std::map<std::type_index, std::any> states_;
   SecondInstanceHandler second_instance_;
   SetupHandler setup_;

@@ -127,7 +127,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   const bool secret_ok = call.is_object() && call.contains("secret") && call["secret"].is_string() &&
                          call["secret"].get<std::string>() == state->secret;
   const core::CallOrigin origin{state->label, local && secret_ok};
-  if (!core::CommandAuthority::main_window_capability().allows(command, origin)) {
+  if (!state->app->authority().allows(command, origin)) {
     respond(core::Error{core::CommandAuthority::not_allowed(command)});
     return TRUE;
   }

@@ -12,6 +12,36 @@ void Window::hide() { gtk_widget_hide(window_); }
 void Window::unminimize() { gtk_window_deiconify(GTK_WINDOW(window_)); }
 void Window::set_focus() { gtk_window_present(GTK_WINDOW(window_)); }
 
+void Window::set_always_on_top(bool on) {
+  gtk_window_set_keep_above(GTK_WINDOW(window_), on);
+  always_on_top_ = on;
+}
+
+void Window::move_by(std::int32_t dx, std::int32_t dy) {
+  GtkWindow* w = GTK_WINDOW(window_);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  int x = 0, y = 0;
+  gtk_window_get_position(w, &x, &y);
+  const std::int64_t nx = static_cast<std::int64_t>(x) * scale + dx;
+  const std::int64_t ny = static_cast<std::int64_t>(y) * scale + dy;
+  gtk_window_move(w, static_cast<int>(nx / scale), static_cast<int>(ny / scale));
+}
+
+void Window::set_ignore_cursor_events(bool ignore) {
+  if (ignore) {
+    cairo_region_t* empty = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window_, empty);
+    cairo_region_destroy(empty);
+  } else {
+    gtk_widget_input_shape_combine_region(window_, nullptr);
+  }
+}
+
+void Window::set_skip_taskbar(bool skip) {
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), skip);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), skip);
+}
+
 bool Window::is_minimized() const {
   GdkWindow* gdk = gtk_widget_get_window(window_);
   return gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);

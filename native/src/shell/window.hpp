@@ -1,5 +1,6 @@
 #pragma once
 // A top-level window holding the page's web view. Every method runs on the main thread.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +32,15 @@ class Window {
   bool is_minimized() const;
   bool is_visible() const;
   bool is_focused() const;
+  /** The last value asked of set_always_on_top (the window manager may not say). */
   bool always_on_top() const { return always_on_top_; }
-  void set_always_on_top(bool on) { always_on_top_ = on; }
+  void set_always_on_top(bool on);
+  /** Moves by a step in physical pixels, so a step is the same on every display. */
+  void move_by(std::int32_t dx, std::int32_t dy);
+  /** Click-through: with an empty input shape every click reaches the windows beneath. */
+  void set_ignore_cursor_events(bool ignore);
+  /** Taskbar and pager hints together. */
+  void set_skip_taskbar(bool skip);
 
   /** Callbacks for every window event, in the order attached. */
   void on_window_event(std::function<void(WindowEvent&)> handler);

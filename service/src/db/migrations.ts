@@ -230,4 +230,24 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 8,
+    name: "live translation",
+    up(db) {
+      db.exec(`
+        ALTER TABLE records ADD COLUMN translation_revision INTEGER NOT NULL DEFAULT 0;
+        CREATE TABLE record_translations (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          record_id INTEGER NOT NULL REFERENCES records(id) ON DELETE CASCADE,
+          kind TEXT NOT NULL,
+          language TEXT NOT NULL,
+          source TEXT NOT NULL,
+          text TEXT NOT NULL,
+          revision INTEGER NOT NULL,
+          created_at INTEGER NOT NULL,
+          UNIQUE (record_id, kind, language, source)
+        );
+      `);
+    },
+  },
 ];

@@ -2,6 +2,7 @@ import type { ReactNode } from "react";
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { AppToaster } from "@/components/AppToaster";
 import { AuthProvider } from "@/features/auth";
+import { WindowsTitleBar } from "@/features/layout";
 import { OpacityProvider } from "@/features/window";
 import { AppThemeProvider } from "@/styles/theme";
 
@@ -14,10 +15,12 @@ export function AppProviders({ queryClient, children }: { queryClient: QueryClie
     <AppThemeProvider>
       <QueryClientProvider client={queryClient}>
         <OpacityProvider>
-          <AuthProvider>
-            {children}
-            <AppToaster />
-          </AuthProvider>
+          <WindowsTitleBar>
+            <AuthProvider>
+              {children}
+              <AppToaster />
+            </AuthProvider>
+          </WindowsTitleBar>
         </OpacityProvider>
       </QueryClientProvider>
     </AppThemeProvider>

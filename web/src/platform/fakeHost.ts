@@ -2,9 +2,12 @@
  * A stand-in for the desktop host's injected global, for tests that exercise
  * the desktop paths in jsdom. It answers like the real host: results as
  * JSON values, failures as error texts, unknown or unpermitted commands with
- * the access-control text, and events only for names the page listens to.
+ * the access-control text, granted commands the host does not answer with
+ * its "not found" text, and events only for names the page listens to. The
+ * command names come from the host's own list (hostCommands.ts).
  */
 import type { HostBridge, HostEventHandler } from "./host";
+import { APP_COMMANDS, GRANTED_ONLY_COMMANDS, PLUGIN_COMMANDS } from "./hostCommands";
 
 export type FakeCommandHandler = (args: Record<string, unknown>) => unknown;
 
@@ -40,72 +43,7 @@ export interface FakeHost {
   uninstall(): void;
 }
 
-/** The application's own commands. */
-export const APP_COMMANDS = [
-  "capture_fullscreen",
-  "capture_region",
-  "clear_auth_token",
-  "configure_main_window_shortcut",
-  "get_audio_capability_status",
-  "get_triple_click_monitoring_status",
-  "get_window_content_protection_status",
-  "get_window_is_always_on_top",
-  "get_windows_preflight_status",
-  "is_main_window_shortcut_ready",
-  "is_system_audio_capture_supported",
-  "list_audio_devices",
-  "move_window_by",
-  "open_external_url",
-  "read_auth_token",
-  "set_dock_icon_visible",
-  "set_tray_visible",
-  "set_window_always_on_top",
-  "set_window_content_protected",
-  "set_window_ignore_cursor_events",
-  "set_window_skip_taskbar",
-  "start_audio_capture",
-  "start_auto_screenshot_capture",
-  "start_system_audio_capture",
-  "start_triple_click_monitoring",
-  "stop_audio_capture",
-  "stop_auto_screenshot_capture",
-  "stop_system_audio_capture",
-  "stop_triple_click_monitoring",
-  "store_auth_token",
-] as const;
-
-/** The plugin commands the page may use. */
-export const PLUGIN_COMMANDS = [
-  "plugin:event|listen",
-  "plugin:event|unlisten",
-  "plugin:event|emit",
-  "plugin:app|version",
-  "plugin:app|name",
-  "plugin:app|identifier",
-  "plugin:window|start_dragging",
-  "plugin:window|is_maximized",
-  "plugin:window|set_theme",
-  "plugin:opener|open_url",
-  "plugin:global-shortcut|register",
-  "plugin:global-shortcut|unregister",
-  "plugin:global-shortcut|is_registered",
-  "plugin:process|restart",
-  "plugin:updater|check",
-  "plugin:updater|download",
-  "plugin:updater|install",
-  "plugin:updater|download_and_install",
-  ...[
-    "accessibility",
-    "camera",
-    "full_disk_access",
-    "input_monitoring",
-    "microphone",
-    "screen_recording",
-  ].flatMap((kind) => [
-    `plugin:macos-permissions|check_${kind}_permission`,
-    `plugin:macos-permissions|request_${kind}_permission`,
-  ]),
-];
+export { APP_COMMANDS, PLUGIN_COMMANDS } from "./hostCommands";
 
 function errorText(error: unknown): string {
   if (typeof error === "string") return error;
@@ -127,7 +65,13 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
   const eventHandlers = new Set<HostEventHandler>();
   const registeredShortcuts = new Set<string>();
   const handlers = new Map<string, FakeCommandHandler>();
-  const permitted = new Set<string>([...APP_COMMANDS, ...PLUGIN_COMMANDS, ...(options.allow ?? [])]);
+  const permitted = new Set<string>([
+    ...APP_COMMANDS,
+    ...PLUGIN_COMMANDS,
+    ...GRANTED_ONLY_COMMANDS,
+    ...(options.allow ?? []),
+  ]);
+  const unanswered = new Set<string>(GRANTED_ONLY_COMMANDS);
   for (const name of options.deny ?? []) permitted.delete(name);
 
   const fake: FakeHost = {
@@ -217,6 +161,7 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
       calls.push({ cmd, args: callArgs });
       if (!permitted.has(cmd)) return Promise.reject(`Command ${cmd} not allowed by ACL`);
       const handler = handlers.get(cmd) ?? defaults[cmd];
+      if (!handler && unanswered.has(cmd)) return Promise.reject(`Command ${cmd} not found`);
       try {
         const result = handler ? handler(callArgs) : null;
         return Promise.resolve(result).then(

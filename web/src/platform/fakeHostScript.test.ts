@@ -5,6 +5,7 @@ import { dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { beforeAll, describe, expect, it, vi } from "vitest";
 import { invoke, isDesktopShell, listen } from "./host";
+import { APP_COMMANDS, GRANTED_ONLY_COMMANDS, HOST_COMMAND_LIST, PLUGIN_COMMANDS } from "./hostCommands";
 
 interface FakeControl {
   calls: { cmd: string; args: unknown }[];
@@ -13,6 +14,8 @@ interface FakeControl {
   setResult(cmd: string, value: unknown): void;
   setError(cmd: string, text: string): void;
   storedToken: string | null;
+  hostCommands: unknown;
+  reset(): void;
 }
 
 let control: FakeControl;
@@ -42,6 +45,18 @@ describe("fake-host.js", () => {
     await expect(invoke("plugin:process|exit")).rejects.toBe("Command plugin:process|exit not allowed by ACL");
     control.setError("capture_fullscreen", "Screen capture failed");
     await expect(invoke("capture_fullscreen")).rejects.toBe("Screen capture failed");
+  });
+
+  // The fixture is a plain script and cannot import the list; it carries a copy that must match
+  // (native/build/brevanto_host_commands --write writes both).
+  it("grants and answers exactly the host's command list", async () => {
+    expect(control.hostCommands).toEqual(HOST_COMMAND_LIST);
+    const outcome = (cmd: string) => invoke(cmd).then(() => "answered", (error: unknown) => String(error));
+    for (const cmd of [...APP_COMMANDS, ...PLUGIN_COMMANDS]) {
+      expect(await outcome(cmd), cmd).not.toMatch(/not allowed by ACL|not found/);
+    }
+    for (const cmd of GRANTED_ONLY_COMMANDS) expect(await outcome(cmd)).toBe(`Command ${cmd} not found`);
+    control.reset();
   });
 
   it("delivers events only while the page listens", async () => {

@@ -34,6 +34,7 @@ describe("invoke", () => {
   it.each([
     ["an unknown command", "foo", undefined, "Command foo not allowed by ACL"],
     ["a command in the wrong letter case", "Read_Auth_Token", undefined, "Command Read_Auth_Token not allowed by ACL"],
+    ["a granted command this host does not answer", "plugin:menu|new", undefined, "Command plugin:menu|new not found"],
     ["a missing key", "plugin:event|listen", {}, "invalid args `event` for command `listen`: command listen missing required key event"],
   ])("rejects %s with the host's text unchanged", async (_case, cmd, args, text) => {
     install();

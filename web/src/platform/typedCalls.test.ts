@@ -1,11 +1,12 @@
 // Each typed host call must reach the host under the command name and with
-// the argument keys the host reads (camelCase, case-sensitive), and every
-// command the page is granted must have one.
+// the argument keys the host reads (camelCase, case-sensitive); every command
+// of the application's own has one, and none names a command the host does not grant.
 import { afterEach, describe, expect, it } from "vitest";
 import * as app from "./app";
 import * as audio from "./audio";
 import * as auth from "./auth";
 import { APP_COMMANDS, PLUGIN_COMMANDS, installFakeHost, type FakeHost } from "./fakeHost";
+import { GRANTED_ONLY_COMMANDS } from "./hostCommands";
 import * as permissions from "./permissions";
 import * as screenshot from "./screenshot";
 import * as shortcuts from "./shortcuts";
@@ -162,15 +163,17 @@ const EVENT_COMMANDS = ["plugin:event|listen", "plugin:event|unlisten", "plugin:
 
 describe("typed host calls", () => {
   it.each(ROWS)("%s sends %s with the host's argument keys", async (_label, call, cmd, args) => {
-    host = installFakeHost();
+    // Commands granted but not yet answered by this host still have to arrive intact.
+    host = installFakeHost(GRANTED_ONLY_COMMANDS.includes(cmd) ? { handlers: { [cmd]: () => null } } : {});
     await call();
     expect(host.calls).toEqual([{ cmd, args }]);
   });
 
-  it("cover every command the page is granted", () => {
+  it("cover every command of the application and only granted commands", () => {
     const typed = new Set([...ROWS.map((row) => row[2]), ...EVENT_COMMANDS]);
-    const missing = [...APP_COMMANDS, ...PLUGIN_COMMANDS].filter((cmd) => !typed.has(cmd));
-    expect(missing).toEqual([]);
+    const granted = new Set([...APP_COMMANDS, ...PLUGIN_COMMANDS, ...GRANTED_ONLY_COMMANDS]);
+    expect(APP_COMMANDS.filter((cmd) => !typed.has(cmd))).toEqual([]);
+    expect([...typed].filter((cmd) => !granted.has(cmd))).toEqual([]);
   });
 
   it.each([

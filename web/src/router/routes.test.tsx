@@ -1,13 +1,15 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { Outlet, RouterProvider, createMemoryRouter, type NavigationType } from "react-router-dom";
+import { Outlet, RouterProvider, createMemoryRouter, matchRoutes, type NavigationType } from "react-router-dom";
 import { getDefaultStore } from "jotai";
-import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { QueryClient } from "@tanstack/react-query";
+import { AppProviders } from "@/app/AppProviders";
 import { describe, expect, it } from "vitest";
 import "@/i18n";
 import { defineModal } from "./modals";
 import { Link, useModals, useNavigate, useParams } from "./navigation";
 import { classifyPageFile, fillPattern } from "./routeTable";
+import { REDIRECTS } from "./redirects";
 import { appRoutes, createRouteTree, type PageLoader } from "./routes";
 
 describe("page file names", () => {
@@ -38,12 +40,12 @@ function renderAt(routes: Parameters<typeof createMemoryRouter>[0], entries: str
   const router = createMemoryRouter(routes, { initialEntries: entries, initialIndex: entries.length - 1 });
   const actions: NavigationType[] = [];
   router.subscribe((state) => actions.push(state.historyAction));
-  // The app's layout reads the signed-in user, so its pages need a query client.
+  // The app's layout reads the user and the window preferences: it needs the app's providers.
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
-    <QueryClientProvider client={queryClient}>
+    <AppProviders queryClient={queryClient}>
       <RouterProvider router={router} />
-    </QueryClientProvider>,
+    </AppProviders>,
   );
   return { router, actions };
 }
@@ -78,6 +80,38 @@ describe("the app's route table", () => {
   }, FIRST_LOAD_TEST_MS);
 });
 
+// Every address the app links to, with sample parameters.
+const TABLE_PATHS = [
+  "/home", "/copilot", "/interview", "/interview/start", "/interview/12", "/written-test", "/sync/12",
+  "/knowledge", "/knowledge/create", "/knowledge/7", "/hotwords", "/hotwords/create", "/hotwords/7",
+  "/resume", "/resume/3", "/resume/diagnose", "/resume/diagnosis-history", "/resume/diagnosis-detail",
+  "/resume/prediction", "/prediction", "/prediction/5", "/mock-interview", "/mock-interview/abc",
+  "/mock-interview-start", "/mock-interview-record", "/mock-interview-record/9", "/charge", "/my-entitlements",
+  "/share", "/commission-wallet", "/client-download", "/me",
+];
+
+describe("every address of the table has a page of its own", () => {
+  it.each(TABLE_PATHS)("%s", (path) => {
+    const leaf = matchRoutes(appRoutes, path)?.at(-1)?.route;
+    expect(leaf?.path).not.toBe("*");
+    expect(leaf?.path).not.toBe("/*");
+    expect(Object.keys(REDIRECTS)).not.toContain(leaf?.path);
+  });
+
+  it.each([
+    ["/resume/diagnosis-history", "Review history"],
+    ["/knowledge/7", "Knowledge group"],
+    ["/charge", "Credits & Plans"],
+  ])("%s shows the not-available notice under its own name, without leaving", async (path, name) => {
+    const { router, actions } = renderAt(appRoutes, [path]);
+    const notice = await screen.findByTestId("not-available-yet", undefined, FIRST_LOAD);
+    expect(notice).toHaveTextContent("Not available yet");
+    expect(screen.getAllByRole("heading", { name }).length).toBeGreaterThan(0);
+    expect(router.state.location.pathname).toBe(path);
+    expect(actions).toEqual([]);
+  }, FIRST_LOAD_TEST_MS);
+});
+
 // A small page folder exercising ranking and modals with the same route builder.
 const startInterview = defineModal<{ position: string }>("/start-interview", { position: "" });
 
@@ -103,7 +137,6 @@ function StartInterviewModal() {
     <div role="dialog">
       start {position || "(empty)"}
       <button onClick={() => close()}>close</button>
-      <button onClick={() => close({ keepSearch: true })}>close in place</button>
     </div>
   );
 }
@@ -158,7 +191,7 @@ describe("ranking and modal routes", () => {
     expect(await screen.findByRole("dialog")).toHaveTextContent("start QA");
     expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written" });
 
-    fireEvent.click(screen.getByText("close in place"));
+    fireEvent.click(screen.getByText("close"));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written", state: { modal: "" } });
   });

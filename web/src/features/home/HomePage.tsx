@@ -209,15 +209,15 @@ export function HomePage() {
       <div className="grid gap-6 lg:grid-cols-[minmax(0,1.6fr)_minmax(300px,1fr)] lg:gap-8">
         <section aria-labelledby="home-prepare">
           <SectionHeading id="home-prepare">{t("home.sections.prepare")}</SectionHeading>
-          <div className={mergeClassNames("grid gap-3", compact && "grid-cols-2")}>
+          <div className={mergeClassNames("grid gap-3", compact && "grid-cols-3 gap-2")}>
             {prepareCards.map(({ key, icon, to }) => (
               <Link
                 key={key}
                 to={to}
                 className={mergeClassNames(
                   cardClass,
-                  "flex items-center gap-3 hover:border-primary/40 hover:bg-accent/50",
-                  compact ? "p-3" : "p-4",
+                  "flex hover:border-primary/40 hover:bg-accent/50",
+                  compact ? "flex-col items-start gap-2 p-3" : "items-center gap-3 p-4",
                 )}
                 data-testid={`home-prepare-${key}`}
               >

@@ -5,7 +5,8 @@ import { toast } from "sonner";
 import { useUserInfo } from "@/api";
 import { AppErrorBoundary } from "@/components/ErrorFallback";
 import { useAuth } from "@/features/auth";
-import { useWindowContentProtection, type WindowContentProtectionStatus } from "@/features/window";
+import { SidebarUserMenu, useGlobalWindowControls } from "@/features/settings";
+import type { WindowContentProtectionStatus } from "@/features/window";
 import {
   AppSidebar,
   AppSidebarWithUser,
@@ -52,36 +53,47 @@ function useScrollReset(enabled: boolean) {
   }, [enabled, pathname, search]);
 }
 
+const userMenu = (collapsed: boolean) => <SidebarUserMenu collapsed={collapsed} />;
+
 function Sidebar({ user, ...props }: AppSidebarProps & { user: SidebarUser | null }) {
-  return user ? <AppSidebarWithUser user={user} {...props} /> : <AppSidebar {...props} />;
+  return user ? (
+    <AppSidebarWithUser user={user} footer={userMenu} {...props} />
+  ) : (
+    <AppSidebar footer={userMenu} {...props} />
+  );
 }
 
-/** The frame around every page: sidebar, header, phone bars and the page itself. */
+/** The frame around every page; the phone-sync viewer stands alone, without it. */
 export function AppLayout() {
+  const { pathname } = useLocation();
+  return pathname.startsWith("/sync/") ? <BareFrame /> : <ShellFrame />;
+}
+
+function BareFrame() {
+  return (
+    <AppErrorBoundary>
+      <Suspense fallback={<RouteLoading />}>
+        <Outlet />
+      </Suspense>
+    </AppErrorBoundary>
+  );
+}
+
+function ShellFrame() {
   const location = useLocation();
   const { isAuthenticated } = useAuth();
   const desktop = isDesktopShell();
   const mobile = useIsMobileWeb();
   const [collapsed, setCollapsed] = useState(false);
   const [drawerOpen, setDrawerOpen] = useState(false);
-  const [clickThrough] = useState(false);
-  const protection = useWindowContentProtection(desktop);
+  // Protection, click-through and the "global" shortcuts, for as long as the frame is mounted.
+  const controls = useGlobalWindowControls();
   const userInfo = useUserInfo<SidebarUser>({ query: { enabled: isAuthenticated, retry: false } });
   const user = isAuthenticated ? (userInfo.data ?? null) : null;
 
-  useScreenShareWarnings(protection.status, protection.error !== null);
+  useScreenShareWarnings(controls.protectionStatus, controls.protectionError !== null);
   useScrollReset(mobile);
   const closeDrawer = useCallback(() => setDrawerOpen(false), []);
-
-  if (location.pathname.startsWith("/sync/")) {
-    return (
-      <AppErrorBoundary>
-        <Suspense fallback={<RouteLoading />}>
-          <Outlet />
-        </Suspense>
-      </AppErrorBoundary>
-    );
-  }
 
   const { pathname, search } = location;
   const sidebarWidth = collapsed ? SIDEBAR_WIDTH_COLLAPSED : SIDEBAR_WIDTH_EXPANDED;
@@ -90,7 +102,7 @@ export function AppLayout() {
 
   return (
     <AppErrorBoundary>
-      <div className="min-h-[var(--app-viewport-height)]" style={{ "--app-sidebar-offset": `${sidebarWidth}px` } as CSSProperties}>
+      <div className="min-h-[var(--app-viewport-height)]">
         <Sidebar
           user={user}
           collapsed={collapsed}
@@ -101,12 +113,13 @@ export function AppLayout() {
 
         <div
           className="flex min-h-[var(--app-viewport-height)] flex-col transition-[margin] duration-300 ease-in-out motion-reduce:transition-none md:ml-[var(--app-sidebar-offset)]"
+          style={{ "--app-sidebar-offset": `${sidebarWidth}px` } as CSSProperties}
           data-testid="app-main"
         >
           <AppHeader
             onMenuClick={() => setDrawerOpen(true)}
-            clickThrough={clickThrough}
-            screenShareProtectionStatus={protection.status}
+            clickThrough={controls.clickThroughEnabled}
+            screenShareProtectionStatus={controls.protectionStatus}
             className={desktop ? undefined : "hidden md:flex"}
           />
           <main id={CONTENT_AREA_ID} className="flex min-h-0 flex-1 flex-col">

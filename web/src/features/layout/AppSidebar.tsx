@@ -55,7 +55,7 @@ function useOpenGroups(pathname: string) {
 function itemClass(active: boolean, collapsed: boolean) {
   return mergeClassNames(
     "flex items-center gap-3 rounded-lg text-sm text-muted-foreground transition-colors hover:bg-accent hover:text-foreground",
-    collapsed ? "mx-auto h-10 w-10 justify-center" : "h-10 px-3",
+    collapsed ? "mx-auto h-10 w-10 justify-center" : "h-9 px-3",
     active && "bg-primary/10 font-medium text-primary hover:bg-primary/15 hover:text-primary",
   );
 }
@@ -102,9 +102,9 @@ function SidebarBody({
         aria-current={active ? "page" : undefined}
         aria-label={collapsed ? t(item.labelKey) : undefined}
         onClick={onNavigate}
-        className={mergeClassNames(itemClass(active, collapsed), nested && "pl-9")}
+        className={mergeClassNames(itemClass(active, collapsed), nested && "gap-2 pl-6 pr-2 text-[13px]")}
       >
-        <item.icon className="h-[18px] w-[18px] shrink-0" aria-hidden="true" />
+        <item.icon className={nested ? "h-4 w-4 shrink-0" : "h-[18px] w-[18px] shrink-0"} aria-hidden="true" />
         {!collapsed && <span className="min-w-0 flex-1 truncate">{t(item.labelKey)}</span>}
         {!collapsed && badge && <NavBadge text={badge} />}
       </Link>
@@ -144,7 +144,7 @@ function SidebarBody({
         {!collapsed && <SidebarStartButtons />}
       </div>
 
-      <nav className="min-h-0 flex-1 space-y-1 overflow-y-auto px-3 py-2" aria-label={t("aria.navigationMenu")}>
+      <nav className="min-h-0 flex-1 space-y-0.5 overflow-y-auto px-2 py-2" aria-label={t("aria.navigationMenu")}>
         {visibleSidebarEntries(desktop).map((entry) => {
           if (entry.kind === "item") return renderItem(entry.item, false);
           const { group } = entry;
@@ -167,7 +167,7 @@ function SidebarBody({
             <Collapsible key={group.key} open={open} onOpenChange={() => toggle(group.key)}>
               <CollapsibleTrigger
                 className={mergeClassNames(
-                  "flex h-10 w-full items-center gap-3 rounded-lg px-3 text-sm font-medium text-foreground/80 transition-colors hover:bg-accent",
+                  "flex h-9 w-full items-center gap-3 rounded-lg px-3 text-sm font-medium text-foreground/80 transition-colors hover:bg-accent",
                   highlighted && "text-primary",
                 )}
                 data-testid={`sidebar-group-${group.key}`}
@@ -179,7 +179,7 @@ function SidebarBody({
                   aria-hidden="true"
                 />
               </CollapsibleTrigger>
-              <CollapsibleContent className="space-y-1 pt-1">
+              <CollapsibleContent className="space-y-0.5 pt-0.5">
                 {group.items.map((item) => renderItem(item, true))}
               </CollapsibleContent>
             </Collapsible>

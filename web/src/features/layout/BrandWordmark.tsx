@@ -1,9 +1,11 @@
+import { useId } from "react";
 import { mergeClassNames } from "@/lib/utils";
 
 const NAME = "Brevanto";
 
 function Mark({ idSuffix }: { idSuffix: string }) {
-  const gradient = `brevanto-mark-${idSuffix}`;
+  // Unique per drawing: the same id twice would borrow the gradient of a hidden copy.
+  const gradient = `brevanto-mark-${useId().replace(/:/g, "")}-${idSuffix}`;
   return (
     <>
       <defs>
@@ -21,7 +23,7 @@ function Mark({ idSuffix }: { idSuffix: string }) {
 
 /** The product's mark and name; one drawing for the light theme and one for the dark. */
 export function BrandWordmark({ compact = false, className }: { compact?: boolean; className?: string }) {
-  const width = compact ? 28 : 124;
+  const width = compact ? 28 : 136;
   const variants = [
     { theme: "light", text: "#0f172a", className: "block dark:hidden" },
     { theme: "dark", text: "#f8fafc", className: "hidden dark:block" },

@@ -20,6 +20,11 @@ export function NavigationDrawer({
         <DialogPrimitive.Content
           aria-label={t("aria.navigationMenu")}
           aria-describedby={undefined}
+          // Focus the panel, not its first control: a focused info button would open its tooltip.
+          onOpenAutoFocus={(event) => {
+            event.preventDefault();
+            (event.currentTarget as HTMLElement | null)?.focus();
+          }}
           className="fixed inset-y-0 left-0 z-50 h-full w-[280px] max-w-[85vw] shadow-xl duration-200 data-[state=open]:animate-in data-[state=closed]:animate-out data-[state=closed]:slide-out-to-left data-[state=open]:slide-in-from-left"
           data-testid="navigation-drawer"
         >

@@ -52,7 +52,7 @@ export function NotAvailableYetDialog({ title }: { title: string }) {
           <DialogDescription className="sr-only">{t("notAvailable.description")}</DialogDescription>
         </DialogHeader>
         <EmptyState
-          className="md:min-h-[200px]"
+          className="min-h-0 py-2 md:min-h-0"
           icon={<Construction aria-hidden="true" />}
           title={t("notAvailable.title")}
           description={t("notAvailable.description")}

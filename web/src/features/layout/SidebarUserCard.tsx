@@ -95,14 +95,14 @@ export function SidebarStartButtons() {
     { label: "buttons.assessmentShort", tip: "buttons.startWrittenTest", icon: Camera, onClick: startWrittenTest },
   ] as const;
   return (
-    <div className="grid grid-cols-2 gap-2">
+    <div className="grid grid-cols-2 gap-1.5">
       {buttons.map(({ label, tip, icon: Icon, onClick }, index) => (
         <Tooltip key={label}>
           <TooltipTrigger asChild>
             <Button
               size="sm"
               variant={index === 0 ? "default" : "outline"}
-              className="w-full px-2"
+              className="w-full gap-1.5 px-1.5 text-xs [&_svg]:size-3.5"
               onClick={onClick}
               aria-label={t(tip)}
               data-shell-no-drag

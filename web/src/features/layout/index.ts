@@ -58,4 +58,4 @@ export {
 } from "./routes";
 export { hasFromMeFlag, withFromMeSearch, withFromMePath, keepFromMe, keepFromMeLocation } from "@/router";
 export { readSidebarGroups, writeSidebarGroups, SIDEBAR_GROUPS_KEY, type SidebarGroups } from "./sidebarGroups";
-export { useStartDialogs, START_INTERVIEW_MODAL, START_WRITTEN_TEST_MODAL, type StartDialogs } from "./startDialogs";
+export { useStartDialogs, START_WRITTEN_TEST_MODAL, type StartDialogs } from "./startDialogs";

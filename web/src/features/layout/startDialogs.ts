@@ -1,13 +1,13 @@
 /**
- * The start buttons of the sidebar and the home page. Signed out they ask for sign-in; signed
- * in they open the start dialogs' routes, whose files show the not-available notice until the
- * dialogs themselves exist. When they do, these bodies become the dialogs' own open hooks.
+ * The start buttons of the sidebar and the home page. Signed out they ask for sign-in; signed in
+ * they open the start dialogs. This is the one place the buttons reach the dialogs; the written-test
+ * dialog's modal route shows the not-available notice until that dialog exists.
  */
 import { useMemo } from "react";
 import { useAuth } from "@/features/auth";
+import { useStartInterviewModal } from "@/features/interviewStart";
 import { useModals } from "@/router";
 
-export const START_INTERVIEW_MODAL = "/start-interview";
 export const START_WRITTEN_TEST_MODAL = "/start-written-test";
 
 export interface StartDialogs {
@@ -18,11 +18,12 @@ export interface StartDialogs {
 export function useStartDialogs(): StartDialogs {
   const { isAuthenticated, requestLogin } = useAuth();
   const { open } = useModals();
+  const interview = useStartInterviewModal();
   return useMemo(
     () => ({
-      startInterview: () => (isAuthenticated ? open(START_INTERVIEW_MODAL) : requestLogin()),
+      startInterview: () => interview.open(),
       startWrittenTest: () => (isAuthenticated ? open(START_WRITTEN_TEST_MODAL) : requestLogin()),
     }),
-    [isAuthenticated, requestLogin, open],
+    [isAuthenticated, requestLogin, open, interview],
   );
 }

@@ -21,11 +21,26 @@ export interface SidebarUserMenuProps {
   collapsed?: boolean;
 }
 
-function RowButton({ label, onClick, children }: { label: string; onClick: () => void; children: ReactNode }) {
+interface RowButtonProps {
+  label: string;
+  testId: string;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+function RowButton({ label, testId, onClick, children }: RowButtonProps) {
   return (
     <Tooltip>
       <TooltipTrigger asChild>
-        <Button type="button" variant="ghost" size="icon" className="w-full" aria-label={label} onClick={onClick}>
+        <Button
+          type="button"
+          variant="ghost"
+          size="icon"
+          className="w-full"
+          aria-label={label}
+          data-testid={testId}
+          onClick={onClick}
+        >
           {children}
         </Button>
       </TooltipTrigger>
@@ -59,14 +74,14 @@ export function SidebarUserMenu({ collapsed = false }: SidebarUserMenuProps) {
     <TooltipProvider delayDuration={200}>
       <div className={mergeClassNames("grid gap-1", columns)} data-testid="sidebar-user-menu">
         {isAuthenticated && (
-          <RowButton label={t("buttons.logout")} onClick={() => setLogoutOpen(true)}>
+          <RowButton label={t("buttons.logout")} testId="sign-out" onClick={() => setLogoutOpen(true)}>
             <LogOut aria-hidden="true" />
           </RowButton>
         )}
-        <RowButton label={t("home.contactSupport.button")} onClick={() => setSupportOpen(true)}>
+        <RowButton label={t("home.contactSupport.button")} testId="contact-support" onClick={() => setSupportOpen(true)}>
           <Headset aria-hidden="true" />
         </RowButton>
-        <RowButton label={t("window.settings")} onClick={() => setSettingsOpen(true)}>
+        <RowButton label={t("window.settings")} testId="open-settings" onClick={() => setSettingsOpen(true)}>
           <Settings aria-hidden="true" />
         </RowButton>
       </div>

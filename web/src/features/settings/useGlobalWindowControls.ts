@@ -19,7 +19,8 @@ import {
 import {
   SKIP_TASKBAR_EVENT,
   readSkipTaskbarPreference,
-  useOpacity,
+  DEFAULT_OPACITY_PERCENT,
+  useOptionalOpacity,
   useWindowContentProtection,
   type EnabledDetail,
   type WindowContentProtectionStatus,
@@ -42,7 +43,10 @@ export interface GlobalWindowControls {
 export function useGlobalWindowControls(): GlobalWindowControls {
   const isDesktop = isDesktopShell();
   const protection = useWindowContentProtection(isDesktop);
-  const { opacityPercent, setOpacityPercent } = useOpacity();
+  // Without a provider (a bare test render) there is no window opacity to step.
+  const opacityContext = useOptionalOpacity();
+  const opacityPercent = opacityContext?.opacityPercent ?? DEFAULT_OPACITY_PERCENT;
+  const setOpacityPercent = opacityContext?.setOpacityPercent ?? (() => undefined);
   const [clickThroughEnabled, setClickThroughEnabled] = useState(false);
   const [config, setConfig] = useState<ShortcutConfig>(() => loadShortcutConfig());
 

@@ -34,8 +34,13 @@ export function OpacityProvider({ children }: { children: ReactNode }) {
   return <OpacityContext.Provider value={value}>{children}</OpacityContext.Provider>;
 }
 
+/** For code that also runs where no provider is mounted (it then has no opacity to change). */
+export function useOptionalOpacity(): OpacityContextValue | null {
+  return useContext(OpacityContext);
+}
+
 export function useOpacity(): OpacityContextValue {
-  const value = useContext(OpacityContext);
+  const value = useOptionalOpacity();
   if (value === null) throw new Error("useOpacity 必须在 OpacityProvider 中使用");
   return value;
 }

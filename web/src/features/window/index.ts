@@ -1,4 +1,4 @@
 export * from "./windowOpacity";
 export * from "./windowSettings";
-export { OpacityProvider, useOpacity, type OpacityContextValue } from "./OpacityProvider";
+export { OpacityProvider, useOpacity, useOptionalOpacity, type OpacityContextValue } from "./OpacityProvider";
 export * from "./protection";
