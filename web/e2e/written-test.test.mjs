@@ -149,7 +149,8 @@ describe("the session page of a written test", () => {
         const registered = await s.page.evaluate(() =>
           window.__BREVANTO_FAKE__.callsOf("plugin:global-shortcut|register").map((call) => call.args.shortcuts[0]),
         );
-        assert.deepEqual(registered.sort(), ["Control+Alt+A", "Control+B", "Control+Q"]);
+        // The session's own scope, beside whatever the window's global scope holds.
+        for (const shortcut of ["Control+Q", "Control+B", "Control+Alt+A"]) assert.ok(registered.includes(shortcut), JSON.stringify(registered));
         await s.page.evaluate(() =>
           window.__BREVANTO_FAKE__.deliver("triple-click-status-changed", { enabled: true, monitoring: true, phase: "ready", message: null }),
         );
