@@ -45,7 +45,7 @@ describe("cutJobDescription", () => {
     const cut = cutJobDescription(input, max);
     expect(cut).toBe(expected);
     expect(cut.length).toBeLessThanOrEqual(max);
-    expect(cut.isWellFormed?.() ?? true).toBe(true);
+    expect(/[\uD800-\uDBFF]$/.test(cut)).toBe(false);
   });
 });
 
