@@ -106,6 +106,15 @@ function Figure({ label, value }: { label: string; value: number }) {
   );
 }
 
+/** The element that scrolls the page around `el`, the document's scroller when none of its ancestors does. */
+function scrollParentOf(el: HTMLElement | null): Element {
+  for (let node = el?.parentElement ?? null; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if ((overflow === "auto" || overflow === "scroll") && node.scrollHeight > node.clientHeight) return node;
+  }
+  return document.scrollingElement ?? document.documentElement;
+}
+
 function QuestionsWithOutline({ questions }: { questions: PredictionQuestion[] }) {
   const { t } = useTranslation();
   const [active, setActive] = useState(0);
@@ -113,22 +122,24 @@ function QuestionsWithOutline({ questions }: { questions: PredictionQuestion[] }
 
   const recompute = useCallback(() => {
     const tops = articles.current.slice(0, questions.length).map((el) => el?.getBoundingClientRect().top ?? Infinity);
+    const scroller = scrollParentOf(articles.current[0] ?? null);
     setActive(
       activeQuestionIndex(tops, {
-        scrollY: window.scrollY,
-        innerHeight: window.innerHeight,
-        scrollHeight: document.documentElement.scrollHeight,
+        scrollY: scroller.scrollTop,
+        innerHeight: scroller.clientHeight,
+        scrollHeight: scroller.scrollHeight,
       }),
     );
   }, [questions.length]);
 
   useEffect(() => {
     const frame = requestAnimationFrame(recompute);
-    window.addEventListener("scroll", recompute, { passive: true });
+    // Captured on the document: the app root, not the window, is what scrolls in this shell.
+    document.addEventListener("scroll", recompute, { capture: true, passive: true });
     window.addEventListener("resize", recompute);
     return () => {
       cancelAnimationFrame(frame);
-      window.removeEventListener("scroll", recompute);
+      document.removeEventListener("scroll", recompute, { capture: true });
       window.removeEventListener("resize", recompute);
     };
   }, [recompute]);
