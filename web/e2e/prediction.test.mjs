@@ -109,7 +109,7 @@ describe("prediction", () => {
 
       await page.getByRole("button", { name: "Back" }).click();
       const row = page.getByTestId("prediction-record").first();
-      await row.getByText("Ready").waitFor();
+      await row.getByTestId("prediction-status").getByText("Ready").waitFor();
       await row.getByText("Senior backend engineer, payments").waitFor();
       await page.screenshot({ path: "/tmp/h24-prediction-list.png" });
     } finally {
