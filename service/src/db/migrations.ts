@@ -230,4 +230,15 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    // 8 is taken by the live-translation tables.
+    version: 9,
+    name: "short tokens bound to a record and a role",
+    up(db) {
+      db.exec(`
+        ALTER TABLE short_tokens ADD COLUMN record_id INTEGER REFERENCES records(id) ON DELETE CASCADE;
+        ALTER TABLE short_tokens ADD COLUMN role TEXT NOT NULL DEFAULT 'viewer';
+      `);
+    },
+  },
 ];

@@ -10,6 +10,7 @@ import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation.js";
 import { resumeModule } from "./resume.js";
 import { screenshotModule } from "./screenshot.js";
+import { syncModule } from "./sync/index.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
 import { userModule } from "./user.js";
@@ -29,6 +30,7 @@ export const defaultModules: ServiceModule[] = [
   hotwordModule,
   resumeModule,
   asrModule,
+  syncModule,
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,
