@@ -5,61 +5,19 @@
 // spoken question to the first answer text goes.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 import { SERVICE_URL, startService } from "./lib/service.mjs";
+import { OUTPUT_SINK, play, startPrivatePulse } from "./lib/pulse.mjs";
 
 const QUESTION = "Could you tell me about your last project?";
 const ANSWER = "In my last project I led the **payments** rewrite, moving batch jobs to a streaming pipeline.";
 export const SCREENSHOT = "/tmp/brevanto-session-answered.png";
 const LEAD_SECONDS = 0.5;
-
-function spawnLogged(cmd, args, opts) {
-  const child = spawn(cmd, args, { stdio: ["ignore", "pipe", "pipe"], ...opts });
-  const log = { text: "" };
-  child.stdout.on("data", (d) => (log.text += d));
-  child.stderr.on("data", (d) => (log.text += d));
-  const exited = new Promise((r) => child.once("exit", r));
-  const stop = async () => {
-    if (child.exitCode !== null || child.signalCode !== null) return;
-    child.kill("SIGTERM");
-    await exited;
-  };
-  return { child, log, exited, stop };
-}
-
-/** A PulseAudio of our own whose default sink is a null sink: what is played there is what the host captures. */
-async function startPrivatePulse(dir) {
-  const server = `unix:${join(dir, "pulse-native")}`;
-  const pulse = spawnLogged(
-    "pulseaudio",
-    [
-      "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--use-pid-file=no", "--log-target=stderr",
-      "-L", `module-native-protocol-unix socket=${join(dir, "pulse-native")} auth-anonymous=1`,
-      "-L", "module-null-sink sink_name=test_output rate=48000",
-      "-L", "module-always-sink",
-    ],
-    { env: { ...process.env, HOME: dir, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir, PULSE_STATE_PATH: dir } },
-  );
-  await waitFor(
-    () => {
-      try {
-        execFileSync("pactl", [`--server=${server}`, "set-default-sink", "test_output"], { stdio: "ignore" });
-        execFileSync("pactl", [`--server=${server}`, "set-default-source", "test_output.monitor"], { stdio: "ignore" });
-        return true;
-      } catch {
-        return false;
-      }
-    },
-    { message: "private PulseAudio up", timeout: 10000 },
-  );
-  return { server, stop: pulse.stop, log: pulse.log };
-}
-
 
 async function api(path, { token, body, query } = {}) {
   const url = new URL(SERVICE_URL + path);
@@ -157,7 +115,7 @@ describe("a live interview in the desktop host", () => {
     await waitFor(async () => (await asrSessions(recordId)).some((x) => x.started), { message: "recognition task started", timeout: 15000 });
 
     const playedAt = Date.now();
-    execFileSync("paplay", [`--server=${pulse.server}`, "--device=test_output", wav]);
+    play(pulse.server, OUTPUT_SINK, wav);
     const speechEndAt = playedAt + (LEAD_SECONDS + speechSeconds) * 1000;
 
     await waitFor(() => s.execute("return window.__sessionTimeline.firstAnswerAt !== undefined"), {

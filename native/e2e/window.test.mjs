@@ -4,17 +4,9 @@ import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { promisify } from "node:util";
 import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
-import { BINARY, privateHome, visibleWindows, waitVisible, xdotool } from "./lib/desktop.mjs";
+import { BINARY, clientGeometry as geometry, privateHome, visibleWindows, waitVisible, xdotool } from "./lib/desktop.mjs";
 
 const run = promisify(execFile);
-
-
-// Absolute position of the client area (xdotool's figures include the frame's offset twice).
-async function geometry(id) {
-  const { stdout } = await run("xwininfo", ["-id", id]);
-  const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
-  return { X: field("Absolute upper-left X"), Y: field("Absolute upper-left Y"), WIDTH: field("Width"), HEIGHT: field("Height") };
-}
 
 describe("overlay window", () => {
   let home, driver, s, id;

@@ -83,3 +83,10 @@ export async function requestClose() {
 export async function xdotool(...args) {
   return run("xdotool", args);
 }
+
+/** Absolute position of a window's client area (xdotool's figures include the frame's offset twice). */
+export async function clientGeometry(id) {
+  const { stdout } = await run("xwininfo", ["-id", id]);
+  const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
+  return { X: field("Absolute upper-left X"), Y: field("Absolute upper-left Y"), WIDTH: field("Width"), HEIGHT: field("Height") };
+}

@@ -34,3 +34,15 @@ export async function startService(env = {}) {
     },
   };
 }
+
+/** A JSON call to the service as a test client; fails the test on a non-200 reply. */
+export async function api(path, { token, body, query } = {}) {
+  const url = new URL(SERVICE_URL + path);
+  for (const [k, v] of Object.entries(query ?? {})) url.searchParams.set(k, String(v));
+  const headers = { "Content-Type": "application/json" };
+  if (token) headers["jwt-token"] = token;
+  const response = await fetch(url, body === undefined ? { headers } : { method: "POST", headers, body: JSON.stringify(body) });
+  const json = await response.json();
+  if (response.status !== 200) throw new Error(`${path}: ${response.status} ${JSON.stringify(json)}`);
+  return json;
+}

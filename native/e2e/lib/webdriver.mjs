@@ -67,6 +67,18 @@ export class Session {
       args,
     );
   }
+  /** The first element matching a CSS selector, as a WebDriver element id. */
+  async find(selector) {
+    const found = await this.cmd("POST", "/element", { using: "css selector", value: selector });
+    return Object.values(found)[0];
+  }
+  /** A WebDriver click: the element is scrolled into view and clicked where it is. */
+  async click(selector) {
+    await this.cmd("POST", `/element/${await this.find(selector)}/click`, {});
+  }
+  async type(selector, text) {
+    await this.cmd("POST", `/element/${await this.find(selector)}/value`, { text });
+  }
   async screenshot() {
     return Buffer.from(await this.cmd("GET", "/screenshot"), "base64");
   }

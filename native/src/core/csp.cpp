@@ -23,6 +23,8 @@ ContentSecurityPolicy ContentSecurityPolicy::production(const BuildSettings& s) 
   auto& img = p.directive("img-src");
   img = {"'self'", "data:", "blob:"};
   add(img, statics);
+  // Uploaded screenshots are served back by the API host; the question list shows them.
+  add(img, api);
   add(img, r2);
   auto& media = p.directive("media-src");
   media = {"'self'", "blob:", "mediastream:"};

@@ -24,7 +24,8 @@ TEST(ContentSecurityPolicy, ProductionHasTwelveDirectivesFromTheBuildSettings) {
   EXPECT_THAT(*p.sources("style-src"), ElementsAre("'self'", "'unsafe-inline'"));
   EXPECT_THAT(*p.sources("font-src"), ElementsAre("'self'", "data:"));
   EXPECT_THAT(*p.sources("img-src"),
-              ElementsAre("'self'", "data:", "blob:", "https://static.example.com", "https://*.r2.cloudflarestorage.com"));
+              ElementsAre("'self'", "data:", "blob:", "https://static.example.com", "https://api.example.com",
+                          "https://*.r2.cloudflarestorage.com"));
   EXPECT_THAT(*p.sources("media-src"), ElementsAre("'self'", "blob:", "mediastream:", "https://static.example.com"));
   EXPECT_THAT(*p.sources("connect-src"),
               ElementsAreArray({"'self'", "ipc:", "http://ipc.localhost", "https://api.example.com", "wss://api.example.com",
@@ -48,6 +49,9 @@ TEST(ContentSecurityPolicy, LocalServiceIsAdmittedWithItsOwnScheme) {
   EXPECT_THAT(connect, ::testing::Contains("http://127.0.0.1:8002"));
   EXPECT_THAT(connect, ::testing::Contains("ws://127.0.0.1:8002"));
   EXPECT_EQ(std::count(connect.begin(), connect.end(), "http://127.0.0.1:8002"), 1);
+  // Screenshots uploaded to the service are shown from its address, once.
+  const auto& img = *p.sources("img-src");
+  EXPECT_EQ(std::count(img.begin(), img.end(), "http://127.0.0.1:8002"), 1);
 }
 
 TEST(ContentSecurityPolicy, DevelopmentAddsLocalServersBeforeObjectStorage) {

@@ -5,6 +5,7 @@ import { knowledgeModule } from "./knowledge.js";
 import { hotwordModule } from "./hotword.js";
 import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { answersModule } from "./answers/index.js";
+import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation.js";

@@ -78,6 +78,11 @@ export interface CopilotCreateReply extends ApiEnvelope {
   [field: string]: unknown;
 }
 
+export interface CopilotScreenshotReply extends ApiEnvelope {
+  image_url?: unknown;
+  [field: string]: unknown;
+}
+
 export interface HotwordGroupEntry {
   id: number;
   group_name: string;

@@ -1,8 +1,7 @@
-import { useTranslation } from "react-i18next";
-import { NotAvailableYetDialog } from "@/features/layout";
+import { StartWrittenTestModal } from "@/features/writtenTest";
 
-// The start-assessment dialog takes this place; until then the route says so honestly.
-export default function StartWrittenTestModal() {
-  const { t } = useTranslation();
-  return <NotAvailableYetDialog title={t("buttons.startWrittenTest")} />;
+export { useStartWrittenTestModal } from "@/features/writtenTest";
+
+export default function StartWrittenTestModalPage() {
+  return <StartWrittenTestModal />;
 }

@@ -76,6 +76,11 @@ export type ModalNavigateOptions = Omit<RouterNavigateOptions, "state"> & {
   at?: string;
   params?: RouteParams;
   state?: Record<string, unknown>;
+  /**
+   * Keep the current query (ignored with `at`). For modals over a page whose query picks what it
+   * shows, such as a tab, so the page under the dialog does not change.
+   */
+  keepSearch?: boolean;
 };
 
 /**
@@ -88,12 +93,13 @@ export function useModals() {
   const current = readModalKey(location.state);
 
   const go = useCallback(
-    (modal: string, { at, params, state, ...rest }: ModalNavigateOptions = {}) => {
+    (modal: string, { at, params, state, keepSearch, ...rest }: ModalNavigateOptions = {}) => {
       const pathname = at ? fillPattern(at, params) : location.pathname;
+      const search = !at && keepSearch ? location.search : "";
       const previous = typeof location.state === "object" && location.state !== null ? location.state : {};
-      navigate({ pathname }, { ...rest, state: { ...previous, ...state, modal } });
+      navigate({ pathname, search }, { ...rest, state: { ...previous, ...state, modal } });
     },
-    [navigate, location.pathname, location.state],
+    [navigate, location.pathname, location.search, location.state],
   );
 
   const open = useCallback((key: string, options?: ModalNavigateOptions) => go(key, options), [go]);

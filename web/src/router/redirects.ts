@@ -3,6 +3,9 @@
  * entry). Unknown addresses are the splat page's business, not this table's.
  */
 export const REDIRECTS: Readonly<Record<string, string>> = {
+  // The site's download page: the copied desktop download link lands here when the web app
+  // stands in for the site, as it does by default.
+  "/download": "/client-download",
   "/language-test": "/",
   "/mock-interview-demo": "/",
   "/mock-interview/test": "/",

@@ -123,6 +123,7 @@ function CopilotPage() {
     <div>
       <button onClick={() => setCount((c) => c + 1)}>count {count}</button>
       <button onClick={() => openStart({ position: "Backend" }, { state: { keep: "me" } })}>open</button>
+      <button onClick={() => openStart({ position: "QA" }, { keepSearch: true })}>open in place</button>
       <button onClick={() => navigate("/interview/:slug", { params: { slug: 42 } })}>go</button>
       <Link to="/interview/start">start page</Link>
     </div>
@@ -136,6 +137,7 @@ function StartInterviewModal() {
     <div role="dialog">
       start {position || "(empty)"}
       <button onClick={() => close()}>close</button>
+      <button onClick={() => close({ keepSearch: true })}>close in place</button>
     </div>
   );
 }
@@ -182,6 +184,17 @@ describe("ranking and modal routes", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(router.state.location.state).toEqual({ keep: "me", modal: "" });
     expect(screen.getByText("count 1")).toBeInTheDocument();
+  });
+
+  it("keeps the query under a modal when asked, so a tab chosen by the query stays", async () => {
+    const { router } = renderAt(createRouteTree(fixture), ["/copilot?tab=written"]);
+    fireEvent.click(await screen.findByText("open in place"));
+    expect(await screen.findByRole("dialog")).toHaveTextContent("start QA");
+    expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written" });
+
+    fireEvent.click(screen.getByText("close in place"));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written", state: { modal: "" } });
   });
 
   it("draws no modal for an unknown key, and empty props after a reload", async () => {

@@ -15,6 +15,7 @@ import type {
   CopilotCreateReply,
   CopilotRecordParams,
   CopilotRecordReply,
+  CopilotScreenshotReply,
   RecordIdParams,
   TranslationCapabilitiesReply,
 } from "../types";
@@ -54,6 +55,12 @@ export function useCopilotRecord<TData = CopilotRecordReply>(
     { method: "GET", url: "/copilot/record", params },
     options,
   );
+}
+
+// POST /copilot/screenshot
+/** Multipart, with a time-out and an abort signal in `client`, so a plain request rather than a mutation. */
+export function postCopilotScreenshot<TData = CopilotScreenshotReply>(form: FormData, client?: AxiosRequestConfig) {
+  return requestBody<TData>({ method: "POST", url: "/copilot/screenshot", data: form }, client)();
 }
 
 // GET /copilot/translation_capabilities

@@ -338,7 +338,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
           )}
 
           {showVisionStage && (
-            <div className="flex items-center gap-2 text-sm text-muted-foreground">
+            <div className="flex items-center gap-2 text-sm text-muted-foreground" data-testid="vision-stage" data-stage={visionProgressStage}>
               <Spinner />
               <span>{t(visionProgressStage === "uploading" ? "interview.detail.visionProgress.uploading" : "interview.detail.visionProgress.aiThinking")}</span>
             </div>

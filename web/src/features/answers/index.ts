@@ -16,11 +16,21 @@ export {
   createStreamPatchQueue,
   useStreamMessageHandler,
   useStreamPatchQueue,
+  streamMessageToPatch,
+  type QueueStreamPatch,
   type SetMessages,
   type StreamPatchQueue,
 } from "./patchQueue";
 export { createAnswerPrefetch, useAnswerPrefetch, type UseAnswerPrefetchOptions } from "./prefetch";
 export { normalizeQuestionText, isSameQuestionText } from "./questionText";
-export { getStreamErrorMessage, isInsufficientCreditError, parsePendingQuestion, type PendingQuestion } from "./streamErrors";
+export {
+  getErrorCode,
+  getStreamErrorMessage,
+  isInsufficientCreditError,
+  parsePendingQuestion,
+  parseStreamMessage,
+  type PendingQuestion,
+} from "./streamErrors";
+export { isEventStream, readJsonReply } from "./answerRequest";
 export { normalizeToolTrace, hasToolTrace } from "./toolTrace";
 export { answerToPlainText, copyAnswerAsText } from "./copyAnswer";

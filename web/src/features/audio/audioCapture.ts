@@ -69,7 +69,7 @@ export function createCaptureId(): string {
  * The host on Linux behaves like the Mac desktop build (native microphone ids,
  * browser fallback), so both count here.
  */
-function isMacLikeHost(): boolean {
+export function isMacLikeHost(): boolean {
   const platform = detectPlatform();
   return platform === "macos" || platform === "linux";
 }

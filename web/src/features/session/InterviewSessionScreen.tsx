@@ -1,12 +1,18 @@
 /**
- * The live session: start, pause and finish, the disconnected-audio line, a box for typed
- * questions and the question list with its answer cards.
+ * The live session: start, pause and finish, the checks offered before the start, the recording
+ * line with its device chips (or the disconnected-audio line), a box for typed questions and the
+ * question list with its answer cards.
  */
-import { useState, type FormEvent } from "react";
+import { useCallback, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
+import { AudioLines } from "lucide-react";
+import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
+import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
+import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
+import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
 import { useInterviewSession } from "./useInterviewSession";
 
 export interface InterviewSessionScreenProps {
@@ -19,6 +25,15 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   const { state, detail, ready, live, finished, isInterview } = session;
   const info = detail.info ?? {};
   const [draft, setDraft] = useState("");
+  const [audioCheckOpen, setAudioCheckOpen] = useState(false);
+  const { controller } = session;
+  const systemMode = state.mode === 1;
+  const switchDevice = useCallback(
+    (source: AudioDeviceSource, id: string | undefined) => controller.switchAudioDevice(source, id),
+    [controller],
+  );
+  // A switch stops and restarts its recorder: the line stays while it runs.
+  const recordingLine = live && isInterview && (session.capturing || state.switching !== null) && !state.finishing;
 
   const ask = (event: FormEvent) => {
     event.preventDefault();
@@ -26,6 +41,12 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   };
 
   const statusKey = finished ? "finished" : ready ? "ready" : state.paused ? "paused" : live ? "live" : "paused";
+  const writtenTestTitle = { finished: "interview.writtenTestFinished", ready: "interview.writtenTestReady", live: "interview.writtenTestInProgress" } as const;
+  const statusText =
+    !isInterview && statusKey !== "paused" ? t(writtenTestTitle[statusKey]) : t(`interview.session.status.${statusKey}`);
+  const { screenshots } = session;
+  // Screenshot controls belong to the wide layout of a running session.
+  const showToolbar = live && !finished && !screenshots.isNarrow;
 
   return (
     <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
@@ -35,18 +56,24 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {info.company} · {info.position}
           </h1>
           <p className="text-xs text-muted-foreground" data-testid="session-status">
-            {t(`interview.session.status.${statusKey}`)}
+            {statusText}
           </p>
         </div>
-        {ready && isInterview && (
-          <Button onClick={() => void session.startSession()} data-testid="start-session">
-            {t("interview.session.start")}
+        {isInterview && !finished && (
+          <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
+            <AudioLines aria-hidden />
+            {t("interview.audioCheck.open")}
           </Button>
         )}
-        {live && !state.finishedLocally && (
+        {ready && (
+          <Button onClick={() => void session.startSession()} data-testid="start-session">
+            {isInterview ? t("interview.session.start") : t("writtenTest.detail.startRecording")}
+          </Button>
+        )}
+        {live && isInterview && !state.finishedLocally && (
           <Button
             variant="outline"
-            onClick={() => session.controller.togglePause()}
+            onClick={() => controller.togglePause()}
             disabled={state.pauseDraining || state.finishing}
             data-testid="pause-session"
           >
@@ -60,19 +87,63 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             disabled={state.finishing}
             data-testid="finish-session"
           >
-            {state.finishing ? t("interview.finishConfirm.finishing") : t("interview.session.finish")}
+            {state.finishing
+              ? t("interview.finishConfirm.finishing")
+              : isInterview
+                ? t("interview.session.finish")
+                : t("interview.session.finishWrittenTest")}
           </Button>
         )}
       </header>
 
+      {ready && (
+        <>
+          <ReadinessNotice />
+          <PreStartCheck
+            isWrittenTest={!isInterview}
+            sourceMode={!isInterview ? QuestionSource.QuestionSourceWritten : systemMode ? QuestionSource.QuestionSourceSystemVolume : QuestionSource.QuestionSourceMicrophone}
+          />
+        </>
+      )}
+
+      {recordingLine && (
+        <AudioDeviceBar
+          ref={session.meters.deviceBar}
+          showSystem={systemMode}
+          muted={state.paused}
+          systemDeviceId={state.systemDeviceId}
+          microphoneDeviceId={state.microphoneDeviceId}
+          recording={{
+            system: systemMode && session.capturing,
+            microphone: systemMode ? session.auxCapturing : session.capturing,
+          }}
+          switching={state.switching}
+          onChange={switchDevice}
+        />
+      )}
+
       {/* A reopened running record starts no capture by itself: the user reconnects from here. */}
-      {live && isInterview && !session.capturing && !state.finishing && (
+      {live && isInterview && !session.capturing && state.switching === null && !state.finishing && (
         <p className="text-sm text-destructive" data-testid="audio-disconnected">
           {t("interview.audioDisconnected")}{" "}
-          <button type="button" className="underline" onClick={() => session.controller.startCapture()} data-testid="audio-retry">
+          <button type="button" className="underline" onClick={() => controller.startCapture()} data-testid="audio-retry">
             {t("interview.session.retryAudio")}
           </button>
         </p>
+      )}
+
+      {showToolbar && (
+        <ScreenshotToolbar
+          isDesktop={screenshots.isDesktop}
+          loading={session.loading}
+          state={screenshots.state}
+          tripleClick={tripleClickPill(session.desktop.tripleClick, { isDesktop: screenshots.isDesktop, live })}
+          shortcuts={screenshots.shortcuts}
+          showAutoScreenshot={!isInterview && screenshots.isDesktop}
+          onScreenshot={() => void screenshots.controller.triggerScreenshot("fullscreen")}
+          onMultiImage={() => screenshots.controller.toggleMultiImage()}
+          onAutoScreenshot={() => screenshots.controller.toggleAutoScreenshot()}
+        />
       )}
 
       {!finished && (
@@ -87,6 +158,19 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {t("interview.session.send")}
           </Button>
         </form>
+      )}
+
+      {isInterview && (
+        <AudioCheckDialog
+          open={audioCheckOpen}
+          onOpenChange={setAudioCheckOpen}
+          inSession={!ready}
+          sourceMode={systemMode ? QuestionSource.QuestionSourceSystemVolume : QuestionSource.QuestionSourceMicrophone}
+          systemDeviceId={state.systemDeviceId}
+          microphoneDeviceId={state.microphoneDeviceId}
+          onSystemDeviceChange={(id) => controller.chooseDevice("system", id)}
+          onMicrophoneDeviceChange={(id) => controller.chooseDevice("microphone", id)}
+        />
       )}
 
       <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">

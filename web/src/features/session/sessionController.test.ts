@@ -83,6 +83,8 @@ function setup(options: { status?: number; isInterview?: boolean; mode?: 1 | 2 }
     closeAllMessages: vi.fn(() => log.push("list.closeAllMessages")),
   };
   const notices = { error: vi.fn(), warning: vi.fn(), success: vi.fn() };
+  const meters = { setLevel: vi.fn(), reset: vi.fn() };
+  const savePreferences = vi.fn();
   const controller = new SessionController({
     recordId: "7",
     getRecord: () => record,
@@ -93,7 +95,8 @@ function setup(options: { status?: number; isInterview?: boolean; mode?: 1 | 2 }
     service,
     list,
     notices,
-    savePreferences: vi.fn(),
+    savePreferences,
+    meters,
     describeError: (error) => (error instanceof Error ? error.message : String(error)),
     systemAudioSupported: () => true,
     initialPreferences: { sourceMode: options.mode ?? 2, microphoneDeviceId: "mic-1" },
@@ -105,10 +108,34 @@ function setup(options: { status?: number; isInterview?: boolean; mode?: 1 | 2 }
     record.status = status;
     controller.syncStatus();
   };
-  return { controller, log, record, setStatus, main, aux, mainRecognizer, auxRecognizer, service, list, notices, startReply, finishReply };
+  return {
+    controller,
+    log,
+    record,
+    setStatus,
+    main,
+    aux,
+    mainRecognizer,
+    auxRecognizer,
+    service,
+    list,
+    notices,
+    meters,
+    savePreferences,
+    startReply,
+    finishReply,
+  };
 }
 
 const chunk = () => new Int8Array(6400);
+
+/** 200 ms of samples at 1,000: a meter level of about 0.665. */
+const loudChunk = () => {
+  const bytes = new Int8Array(6400);
+  const view = new DataView(bytes.buffer);
+  for (let i = 0; i < 3200; i++) view.setInt16(i * 2, 1000, true);
+  return bytes;
+};
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -183,6 +210,45 @@ describe("audio reaching recognition", () => {
     expect(s.list.endOpenQuestion).not.toHaveBeenCalled();
     expect(s.aux.startAndWait).toHaveBeenCalledWith("user_media", "mic-2", expect.any(AbortSignal));
     expect(s.controller.getSnapshot()).toMatchObject({ microphoneDeviceId: "mic-2", switching: null });
+  });
+});
+
+describe("level meters", () => {
+  it.each([
+    ["system audio mode: the main recorder is system audio", 1, "main", "system"],
+    ["system audio mode: the auxiliary recorder is the microphone", 1, "aux", "microphone"],
+    ["microphone mode: the main recorder is the microphone", 2, "main", "microphone"],
+  ] as const)("%s", (_name, mode, side, source) => {
+    // Levels show even before the record starts, while audio is still dropped.
+    const s = setup({ status: RecordStatus.RecordStatusReady, mode });
+    if (side === "main") s.controller.onMainData(loudChunk());
+    else s.controller.onAuxData(loudChunk());
+    expect(s.meters.setLevel).toHaveBeenCalledWith(source, expect.closeTo(0.665, 2));
+    expect(s.mainRecognizer.sendAudio).not.toHaveBeenCalled();
+  });
+
+  it("are reset when capture starts, for the switched source, and when the record stops running", async () => {
+    const s = setup({ status: RecordStatus.RecordStatusInProgress, mode: 1 });
+    s.meters.reset.mockClear();
+    s.controller.startCapture();
+    expect(s.meters.reset).toHaveBeenLastCalledWith();
+    await s.controller.switchAudioDevice("microphone", undefined);
+    expect(s.meters.reset).toHaveBeenLastCalledWith("microphone");
+    expect(s.aux.startAndWait).toHaveBeenCalledWith("user_media", undefined, expect.any(AbortSignal));
+    s.meters.reset.mockClear();
+    s.setStatus(RecordStatus.RecordStatusFinish);
+    expect(s.meters.reset).toHaveBeenCalledWith();
+  });
+});
+
+describe("devices chosen before the start", () => {
+  it("are kept for the next capture and saved with the mode", () => {
+    const s = setup({ mode: 1 });
+    s.controller.chooseDevice("system", "sys-2");
+    s.controller.chooseDevice("microphone", undefined);
+    expect(s.savePreferences).toHaveBeenLastCalledWith({ sourceMode: 1, systemDeviceId: "sys-2", microphoneDeviceId: undefined });
+    s.controller.startCapture();
+    expect(s.main.start).toHaveBeenCalledWith("display_media", "sys-2");
   });
 });
 

@@ -6,6 +6,7 @@
  */
 import { RecordStatus } from "@/api/enums";
 import type { CaptureMode } from "@/features/audio";
+import { computeAudioLevel } from "@/features/devices";
 import type { TimerPort } from "@/features/session/assembly";
 import type { AudioMode, AudioPreferences } from "./audioPreferences";
 import { createRecordGate, type RecordGate } from "./recordGate";
@@ -56,6 +57,13 @@ export interface SessionListPort {
   closeAllMessages(): void;
 }
 
+/** The level displays of the recording line (device chips and meters). */
+export interface LevelMeterPort {
+  setLevel(source: AudioSource, level: number): void;
+  /** Both sources when none is given. */
+  reset(source?: AudioSource): void;
+}
+
 export interface SessionNotices {
   error(text: string | { key: string; values?: Record<string, unknown> }): void;
   warning(key: string): void;
@@ -81,6 +89,7 @@ export interface SessionControllerPorts {
   /** The text of an error as a user should read it. */
   describeError(error: unknown): string;
   systemAudioSupported(): boolean;
+  meters?: LevelMeterPort;
   initialPreferences?: AudioPreferences;
   timers?: TimerPort;
   now?(): number;
@@ -206,6 +215,7 @@ export class SessionController {
     if (!inProgress && this.deviceSwitch) {
       this.deviceSwitch.controller.abort();
     }
+    if (!inProgress) this.ports.meters?.reset();
     if (inProgress && this.ports.getRecord().isInterview) this.startKeepAlive();
     else this.stopKeepAlive();
   }
@@ -253,6 +263,17 @@ export class SessionController {
     this.changed();
   }
 
+  /**
+   * A device chosen before the session runs (the audio check's pickers); a running capture
+   * changes devices through `switchAudioDevice` instead. No id means the system default.
+   */
+  chooseDevice(source: AudioSource, deviceId: string | undefined): void {
+    if (source === "system") this.systemDeviceId = deviceId;
+    else this.microphoneDeviceId = deviceId;
+    this.changed();
+    this.savePreferences();
+  }
+
   startCapture(mode: AudioMode = this.mode): void {
     if (this.deviceSwitch) return;
     if (mode === 1 && !this.ports.systemAudioSupported()) {
@@ -263,6 +284,7 @@ export class SessionController {
     if (mode !== 1 && mode !== 2) throw new CaptureModeError(`Unknown recording mode: ${String(mode)}`);
     this.mode = mode;
     this.changed();
+    this.ports.meters?.reset();
     this.ports.list.resetAssembly();
     this.ports.list.clearPrefetches();
     this.savePreferences();
@@ -285,11 +307,18 @@ export class SessionController {
   }
 
   onMainData(chunk: Int8Array): void {
+    this.showLevel(this.mode === 1 ? "system" : "microphone", chunk);
     if (this.mayRoute("main")) this.ports.mainRecognizer.sendAudio(chunk);
   }
 
   onAuxData(chunk: Int8Array): void {
+    this.showLevel("microphone", chunk);
     if (this.mayRoute("aux")) this.ports.auxRecognizer.sendAudio(chunk);
+  }
+
+  /** The meters show what is captured, whether or not it may reach recognition yet. */
+  private showLevel(source: AudioSource, chunk: Int8Array): void {
+    if (this.ports.meters) this.ports.meters.setLevel(source, computeAudioLevel(chunk));
   }
 
   /** Audio from before the service agreed to the start, or from a pause, is dropped, never queued. */
@@ -350,7 +379,8 @@ export class SessionController {
   // -------------------------------------------------------------------------
   // Device switch
 
-  async switchAudioDevice(source: AudioSource, deviceId: string): Promise<void> {
+  /** No device id means the system default. */
+  async switchAudioDevice(source: AudioSource, deviceId: string | undefined): Promise<void> {
     if (this.deviceSwitch || this.pauseDraining || this.finishing || !this.isInProgress()) return;
     const side: Side = source === "system" || this.mode === 2 ? "main" : "aux";
     const running: DeviceSwitch = { source, side, controller: new AbortController(), draining: true };
@@ -366,6 +396,7 @@ export class SessionController {
       await recognizer.stop();
       if (side === "main") this.ports.list.endOpenQuestion();
       else this.ports.list.clearCandidateBuffer();
+      this.ports.meters?.reset(source);
       await recorder.startAndWait(source === "system" ? "display_media" : "user_media", deviceId, signal);
       if (signal.aborted) return;
       if (source === "system") this.systemDeviceId = deviceId;

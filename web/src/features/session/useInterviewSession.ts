@@ -2,7 +2,7 @@
  * Wires one session page: the record detail, the two recorders and recognizers, question assembly,
  * the answer list and the session controller that orders them.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MutableRefObject } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import i18next from "i18next";
 import { toast } from "sonner";
@@ -18,14 +18,17 @@ import { apiRequest } from "@/api/client";
 import { RecordStatus } from "@/api/enums";
 import { toUserErrorMessageOr } from "@/api/errors";
 import { useAudioRecorder } from "@/features/audio";
+import type { AudioDeviceBarHandle, AudioLevelMetersHandle } from "@/features/devices";
 import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler } from "@/features/session/assembly";
 import { useAnswerPrefetch, useStreamMessageHandler, useStreamPatchQueue, type SessionMessage } from "@/features/answers";
+import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
 import { detectPlatform, isDesktopShell } from "@/platform/host";
 import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
 import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
-import { SessionController, type SessionSnapshot } from "./sessionController";
+import { SessionController, type LevelMeterPort, type SessionSnapshot } from "./sessionController";
+import { useDesktopSession, type DesktopSession } from "./useDesktopSession";
 
 const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 export const NARROW_LAYOUT_PX = 768;
@@ -67,18 +70,31 @@ export interface InterviewSession {
   state: SessionSnapshot;
   /** The main recorder delivers audio. */
   capturing: boolean;
+  /** The auxiliary recorder (the user's microphone beside system audio) delivers audio. */
+  auxCapturing: boolean;
+  /** Where the captured levels are drawn; the screen attaches its displays here. */
+  meters: SessionMeterRefs;
   status: number | undefined;
   isInterview: boolean;
   ready: boolean;
   live: boolean;
   finished: boolean;
   controller: SessionController;
+  /** Screenshot questions: capture, multi-image and automatic screenshots. */
+  screenshots: ScreenshotSession;
+  /** Host-only steps: the shortcut scope and triple-click monitoring with its status. */
+  desktop: DesktopSession;
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
   onAnswer(messageId: string, text: string): void;
   onAnswerEnd(messageId: string): void;
   onRoleChange(messageId: string, role: number): void;
+}
+
+export interface SessionMeterRefs {
+  deviceBar: MutableRefObject<AudioDeviceBarHandle | null>;
+  levelMeters: MutableRefObject<AudioLevelMetersHandle | null>;
 }
 
 export function useInterviewSession(recordId: string): InterviewSession {
@@ -114,6 +130,24 @@ export function useInterviewSession(recordId: string): InterviewSession {
   // Everything the controller and assembler call goes through this ref, so they never see stale state.
   const latest = useRef({ detail, isInterview, systemAudioSupported });
   latest.current = { detail, isInterview, systemAudioSupported };
+
+  const deviceBarRef = useRef<AudioDeviceBarHandle | null>(null);
+  const levelMetersRef = useRef<AudioLevelMetersHandle | null>(null);
+  const meters = useMemo(() => ({ deviceBar: deviceBarRef, levelMeters: levelMetersRef }), []);
+  const meterPort = useMemo<LevelMeterPort>(
+    () => ({
+      setLevel: (source, level) => {
+        deviceBarRef.current?.setLevel(source, level);
+        levelMetersRef.current?.setLevel(source, level);
+      },
+      reset: (source) => {
+        deviceBarRef.current?.reset(source);
+        // The dual meter has one reset for both kinds.
+        levelMetersRef.current?.reset();
+      },
+    }),
+    [],
+  );
 
   const controllerRef = useRef<SessionController | null>(null);
   const controller = () => controllerRef.current!;
@@ -248,6 +282,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
       savePreferences: saveAudioPreferences,
       describeError: describe,
       systemAudioSupported: () => latest.current.systemAudioSupported,
+      meters: meterPort,
       initialPreferences: initialPreferences(isInterview),
     });
   }
@@ -263,6 +298,30 @@ export function useInterviewSession(recordId: string): InterviewSession {
   useEffect(() => {
     sessionController.syncStatus();
   }, [sessionController, info.status, state.finishedLocally, isInterview]);
+
+  const desktopRef = useRef<DesktopSession | null>(null);
+  const screenshots = useScreenshotSession({
+    recordId,
+    gate: sessionController.gate,
+    status,
+    finished,
+    isWrittenTest: !isInterview,
+    setMessages,
+    queuePatch: patchQueue.queueStreamPatch,
+    isRegionCapture: () => desktopRef.current?.monitor?.isCapturing() === true,
+  });
+  const desktop = useDesktopSession({
+    inProgress: live,
+    finished,
+    isWrittenTest: !isInterview,
+    handlers: {
+      screenshot: () => void screenshots.controller.triggerScreenshot("fullscreen"),
+      multiImage: () => screenshots.controller.toggleMultiImage(),
+      autoScreenshot: () => screenshots.controller.toggleAutoScreenshot(),
+      pauseResume: isInterview ? () => sessionController.togglePause() : undefined,
+    },
+  });
+  desktopRef.current = desktop;
 
   useEffect(() => () => sessionController.dispose(), [sessionController]);
 
@@ -304,14 +363,17 @@ export function useInterviewSession(recordId: string): InterviewSession {
       }
       try {
         await sessionController.startRecordIfReady();
+        // The record runs from here: the shortcuts go live before the refreshed detail says so.
+        await desktop.setup.setup(true);
         void queryClient.invalidateQueries({ queryKey: getCopilotDetailQueryKey(detailParams) });
       } catch (error) {
         toast.error(describe(error));
       }
       return;
     }
+    if (isDesktopShell()) void desktop.setup.setup();
     sessionController.startCapture();
-  }, [sessionController, queryClient, detailParams]);
+  }, [sessionController, queryClient, detailParams, desktop.setup]);
 
   const finishSession = useCallback(async () => {
     try {
@@ -329,12 +391,16 @@ export function useInterviewSession(recordId: string): InterviewSession {
     loading,
     state,
     capturing: mainRecorder.isRecording,
+    auxCapturing: auxRecorder.isRecording,
+    meters,
     status,
     isInterview,
     ready,
     live,
     finished,
     controller: sessionController,
+    screenshots,
+    desktop,
     startSession,
     finishSession,
     sendTypedQuestion,

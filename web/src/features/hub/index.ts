@@ -1,0 +1,2 @@
+export { CopilotHubPage } from "./CopilotHubPage";
+export { normalizeHubTab, hubTextKey, withHubTab, HUB_TABS, type HubTab } from "./hubTabs";

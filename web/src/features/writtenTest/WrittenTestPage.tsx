@@ -1,0 +1,8 @@
+import { RecordList } from "@/features/records";
+import { useStartWrittenTestModal } from "./useStartWrittenTestModal";
+
+/** "/written-test": the user's assessments; a row opens its session page as a written test. */
+export function WrittenTestPage() {
+  const { open } = useStartWrittenTestModal();
+  return <RecordList mode="writtenTest" onCreate={() => open()} />;
+}
