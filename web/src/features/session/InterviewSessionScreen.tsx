@@ -6,13 +6,14 @@
 import { useCallback, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { AudioLines } from "lucide-react";
-import { QuestionSource } from "@/api/enums";
+import { QuestionSource, RecordStatus } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
+import { SessionSyncButton, useSessionSyncHost } from "@/features/sync";
 import { useInterviewSession } from "./useInterviewSession";
 
 export interface InterviewSessionScreenProps {
@@ -47,6 +48,21 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   const { screenshots } = session;
   // Screenshot controls belong to the wide layout of a running session.
   const showToolbar = live && !finished && !screenshots.isNarrow;
+  const { assembler } = session;
+  useSessionSyncHost({
+    recordId,
+    isDesktop: screenshots.isDesktop,
+    detailsApplied: !session.loading,
+    status: session.status,
+    isWrittenTest: !isInterview,
+    screenshotListenerReady: screenshots.subscribed,
+    answerNow: (id) => assembler.answerNow(id),
+    isSubmitted: (id) => assembler.isSubmitted(id),
+    triggerScreenshot: () => screenshots.controller.triggerScreenshot("fullscreen"),
+    onRecordEnded: (message) => controller.handleSyncMessage(message),
+    pendingReporter: session.pendingReporter,
+  });
+  const syncable = ready || live || session.status === RecordStatus.RecordStatusPause;
 
   return (
     <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
@@ -59,6 +75,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {statusText}
           </p>
         </div>
+        {syncable && <SessionSyncButton recordId={recordId} />}
         {isInterview && !finished && (
           <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
             <AudioLines aria-hidden />

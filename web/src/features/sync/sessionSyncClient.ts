@@ -299,7 +299,7 @@ export class SessionSyncClient {
       old.close();
       this.config.onDisconnect?.();
     }
-    this.connect().catch((error: unknown) => console.warn("Sync reconnect failed:", error));
+    this.connect().catch((error: unknown) => this.logReconnectFailure(error));
   }
 
   attemptReconnect(): void {
@@ -311,8 +311,13 @@ export class SessionSyncClient {
       this.reconnectTimer = null;
       if (this.permanentlyDisconnected || this.isManualClose) return;
       this.config.onReconnect?.();
-      this.connect().catch((error: unknown) => console.warn("Sync reconnect failed:", error));
+      this.connect().catch((error: unknown) => this.logReconnectFailure(error));
     }, delay);
+  }
+
+  private logReconnectFailure(error: unknown): void {
+    // A failure caused by closing the client on purpose is no failure.
+    if (!this.isManualClose && !this.permanentlyDisconnected) console.warn("Sync reconnect failed:", error);
   }
 
   cancelPendingReconnect(): void {
