@@ -32,5 +32,5 @@ export {
   type PendingQuestion,
 } from "./streamErrors";
 export { isEventStream, readJsonReply } from "./answerRequest";
-export { normalizeToolTrace, hasToolTrace } from "./toolTrace";
+export { normalizeToolTrace, hasToolTrace, mergeToolTrace } from "./toolTrace";
 export { answerToPlainText, copyAnswerAsText } from "./copyAnswer";
