@@ -48,3 +48,15 @@ export {
 } from "./sessionSyncHost";
 export { useSessionSyncHost, type SessionSyncHostControls, type SessionSyncHostInput } from "./useSessionSyncHost";
 export { deviceReplacedTexts } from "./syncTexts";
+export { SyncViewerPage } from "./viewer/SyncViewerPage";
+export { SyncViewerScreen, type SyncViewerScreenProps } from "./viewer/SyncViewerScreen";
+export { createSyncApiClient, isUnauthorizedError, toolImageHeaders, SHORT_TOKEN_HEADER } from "./viewer/syncApiClient";
+export {
+  findOutputLimitSession,
+  formatOutlineLabel,
+  toSyncErrorBanner,
+  type SessionItem,
+  type StreamChunk,
+  type SyncErrorBanner,
+} from "./viewer/viewerModel";
+export { getScrollableAncestors, scrollDocumentBy, scrollElementBy } from "./viewer/viewerScroll";

@@ -129,6 +129,8 @@ export class SyncViewerController {
   private pendingTimer: ReturnType<typeof setInterval> | null = null;
   private refreshTimer: ReturnType<typeof setTimeout> | null = null;
   private disposed = false;
+  /** Bumped by every start and dispose, so work of an earlier start never lands. */
+  private generation = 0;
   private state: Omit<SyncViewerSnapshot, "items" | "pending" | "liveItemCount">;
   private snapshot: SyncViewerSnapshot;
 
@@ -184,20 +186,24 @@ export class SyncViewerController {
   // -------------------------------------------------------------------------
   // Loading and connecting
 
+  /** Loads the record, then follows it. A start after `dispose` (a remount) begins again. */
   async start(): Promise<void> {
+    const generation = ++this.generation;
+    this.disposed = false;
     const { recordId, token } = this.ports;
     if (!recordId || !token) {
       this.set({ missingParameters: true, error: MISSING_PARAMETERS, loading: false });
       return;
     }
+    if (this.pendingTimer !== null) clearInterval(this.pendingTimer);
     this.pendingTimer = setInterval(() => this.dropStalePending(), PENDING_CHECK_INTERVAL_MS);
     try {
       const record = await this.ports.getDetail();
-      if (this.disposed) return;
+      if (generation !== this.generation) return;
       this.history = historyItems(record.details);
       this.set({ record, ended: record.info?.status === RecordStatus.RecordStatusFinish || this.state.ended });
     } catch (error) {
-      if (this.disposed) return;
+      if (generation !== this.generation) return;
       if (this.ports.isUnauthorized(error)) this.expire();
       else this.set({ error: "interfaceText.sessionLoadFailed" });
     }
@@ -258,14 +264,15 @@ export class SyncViewerController {
   }
 
   private reloadHistory(): void {
+    const generation = this.generation;
     this.ports.getDetail().then(
       (record) => {
-        if (this.disposed) return;
+        if (generation !== this.generation) return;
         this.history = historyItems(record.details);
         this.set({ record: this.state.ended ? markFinished(record) : record });
       },
       (error: unknown) => {
-        if (this.ports.isUnauthorized(error)) this.expire();
+        if (generation === this.generation && this.ports.isUnauthorized(error)) this.expire();
       },
     );
   }
@@ -513,13 +520,16 @@ export class SyncViewerController {
   }
 
   dispose(): void {
+    this.generation += 1;
     this.disposed = true;
     this.client?.disconnect();
     this.client = null;
     this.clearAckTimer();
     for (const timer of [this.cooldownTimer, this.refreshTimer]) if (timer !== null) clearTimeout(timer);
+    this.cooldownTimer = null;
+    this.refreshTimer = null;
     if (this.pendingTimer !== null) clearInterval(this.pendingTimer);
-    this.listeners.clear();
+    this.pendingTimer = null;
   }
 }
 
