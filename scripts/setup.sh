@@ -114,6 +114,7 @@ native_key() {
     cmake --version | head -n1
     tree_digest native "build*" e2e
     tree_digest web/dist
+    tree_digest web/dist-test
     find native/build -maxdepth 1 -type f -perm -u+x -printf '%f %s %T@\n' 2>/dev/null | sort
   } | sha256sum | cut -d' ' -f1
 }

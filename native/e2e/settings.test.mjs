@@ -40,6 +40,16 @@ async function screenLuma({ X, Y, WIDTH, HEIGHT }, file) {
   return Number(stdout.trim());
 }
 
+/** The patch's luma once `done` holds, or after five seconds, whichever comes first. */
+async function settledLuma(patch, done) {
+  const end = Date.now() + 5000;
+  for (;;) {
+    const luma = await screenLuma(patch);
+    if (done(luma) || Date.now() > end) return luma;
+    await sleep(150);
+  }
+}
+
 async function geometry(id) {
   const { stdout } = await run("xwininfo", ["-id", id]);
   const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
@@ -105,7 +115,8 @@ describe("settings and window shortcuts in the desktop host", () => {
     assert.equal(await s.execute("return localStorage.getItem('app_opacity_percent_v2')"), "50");
     assert.equal(await s.execute("return document.body.style.getPropertyValue('--app-window-opacity')"), "0.5");
     await closeSettings();
-    await sleep(300);
+    // A loaded machine may take a few frames to repaint: wait for the change, then judge it.
+    await settledLuma(patch, (luma) => luma < opaque * 0.65);
     const half = await screenLuma(patch, `${SHOTS}-opacity-50.png`);
     await screenLuma(g, `${SHOTS}-opacity-50-window.png`);
     t.diagnostic(`background luma on screen: ${opaque.toFixed(1)} opaque, ${half.toFixed(1)} at 50 %`);
@@ -116,8 +127,7 @@ describe("settings and window shortcuts in the desktop host", () => {
     await openSettings();
     await keys(thumb, KEY.right.repeat(5));
     await closeSettings();
-    await sleep(300);
-    assert.ok((await screenLuma(patch)) > opaque - 5, "opaque again");
+    assert.ok((await settledLuma(patch, (luma) => luma > opaque - 5)) > opaque - 5, "opaque again");
   });
 
   test("always on top and hide taskbar: the window manager sees both switches", async () => {

@@ -34,7 +34,9 @@ const FILL = `
   return true;`;
 const CLICK_BUTTON = `
   const [text] = arguments;
-  const button = [...document.querySelectorAll("[role=dialog] button, button")].find((b) => b.textContent.trim() === text && !b.disabled);
+  // The dialog's own buttons first: the sidebar has a "Sign in" button of its own behind the dialog.
+  const match = (b) => b.textContent.trim() === text && !b.disabled;
+  const button = [...document.querySelectorAll("[role=dialog] button")].find(match) ?? [...document.querySelectorAll("button")].find(match);
   if (!button) return false;
   button.click();
   return true;`;

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import WebSocket from "ws";
 import { startService, type TestService } from "./helpers.js";
 import { ScriptedRecognizer, type RecognizedSentence } from "../src/modules/asr/index.js";
+import { applyHotwords } from "../src/modules/asr/hotwords.js";
 
 let svc: TestService;
 before(async () => {
@@ -36,6 +37,11 @@ async function connect(token: string | null, query: Record<string, string> = {})
   const url = new URL("/asr/stream", svc.base.replace("http", "ws"));
   if (token) url.searchParams.set("token", token);
   for (const [k, v] of Object.entries(query)) url.searchParams.set(k, v);
+  return open(url, (frame) => frame.header?.event);
+}
+
+/** A socket whose JSON frames are kept in order; `next` waits for the first unread one of a kind. */
+async function open(url: URL, kindOf: (frame: any) => string | undefined): Promise<Client> {
   const ws = new WebSocket(url);
   const frames: any[] = [];
   let waiters: (() => void)[] = [];
@@ -61,7 +67,7 @@ async function connect(token: string | null, query: Record<string, string> = {})
       for (;;) {
         while (seen < frames.length) {
           const frame = frames[seen++];
-          if (frame.header?.event === event) return frame;
+          if (kindOf(frame) === event) return frame;
         }
         const left = deadline - Date.now();
         if (left <= 0) throw new Error(`no ${event} frame; got ${JSON.stringify(frames)}`);
@@ -228,6 +234,193 @@ describe("/asr/stream", () => {
   });
 });
 
+const directRunTask = (parameters: Record<string, unknown> = {}, languageCode = "en-US") => {
+  const frame = runTask("d".repeat(32), languageCode);
+  Object.assign(frame.payload.parameters, { azure_region: "northeurope", direct_speech_protocol: 2 }, parameters);
+  return frame;
+};
+
+/** The fake provider's socket, addressed the way the front end builds it. */
+function providerUrl(token: string, extra: [string, string][] = []): URL {
+  const url = new URL("/__test/elevenlabs/v1/speech-to-text/realtime", svc.base.replace("http", "ws"));
+  const query = new URLSearchParams({
+    model_id: "scribe_v2_realtime",
+    token,
+    audio_format: "pcm_16000",
+    commit_strategy: "vad",
+    vad_silence_threshold_secs: "1",
+  });
+  for (const [key, value] of extra) query.append(key, value);
+  url.search = query.toString();
+  return url;
+}
+
+const openProvider = (url: URL) => open(url, (frame) => frame.message_type);
+
+const audioFrame = (audio: Buffer, extra: Record<string, unknown> = {}) => ({
+  message_type: "input_audio_chunk",
+  audio_base_64: audio.toString("base64"),
+  sample_rate: 16000,
+  ...extra,
+});
+
+async function handOver(script: Record<string, unknown>, parameters: Record<string, unknown> = {}) {
+  const user = await svc.user();
+  const recordId = await seedRecord(user.id);
+  await svc.post("/__test/asr/direct", null, { record_id: recordId, ...script });
+  const control = await connect(user.token, { record_id: String(recordId) });
+  control.send(directRunTask(parameters));
+  const handover = await control.next("direct-speech");
+  return { user, recordId, control, handover };
+}
+
+async function sessionOf(recordId: number) {
+  const { sessions } = (await svc.get("/__test/asr/sessions", null)).body;
+  return sessions.find((s: any) => s.record_id === String(recordId));
+}
+
+describe("direct speech hand-over", () => {
+  test("ElevenLabs: a token instead of task-started, the fake provider recognises the audio, the service socket keeps only keep-alives", async () => {
+    const user = await svc.user();
+    const recordId = await seedRecord(user.id);
+    const other = await seedRecord(user.id);
+    await svc.post("/__test/asr/transcript", null, { record_id: recordId, sentences: ["Walk me through your design"] });
+    await svc.post("/__test/asr/direct", null, { record_id: recordId, context: "Earlier: hello", keyterms: ["Kafka", "a&b=c"] });
+
+    // the script belongs to one record; another record's task runs on the service
+    const elsewhere = await connect(user.token, { record_id: String(other) });
+    elsewhere.send(directRunTask());
+    await elsewhere.next("task-started");
+    elsewhere.ws.close();
+
+    const control = await connect(user.token, { record_id: String(recordId) });
+    control.send(directRunTask());
+    const handover = await control.next("direct-speech");
+    assert.equal(handover.header.task_id, "d".repeat(32));
+    const { token, ...rest } = handover.direct;
+    assert.match(token, /^dst_[A-Za-z0-9_-]{32}$/);
+    assert.deepEqual(rest, { provider: "elevenlabs", language: "en-US", context: "Earlier: hello", keyterms: ["Kafka", "a&b=c"] });
+
+    const provider = await openProvider(providerUrl(token, [["language_code", "en"], ["secondary_languages", "zh"], ["keyterms", "Kafka"], ["keyterms", "a&b=c"]]));
+    await provider.next("session_started");
+    const speech = chunks(Buffer.concat([pcm(300), pcm(1500, 8000), pcm(1200)]));
+    speech.forEach((chunk, i) => provider.send(audioFrame(chunk, i === 0 ? { previous_text: "Earlier: hello" } : {})));
+    await provider.next("partial_transcript");
+    const committed = await provider.next("committed_transcript");
+    assert.equal(committed.text, "Walk me through your design");
+    provider.send(audioFrame(Buffer.alloc(0), { commit: true }));
+    assert.equal((await provider.next("committed_transcript")).text, "", "a commit with nothing pending is still answered");
+
+    control.send({ header: { action: "keepalive" } });
+    control.ws.send(pcm(200, 8000)); // a stray chunk is counted, not recognised
+    await new Promise((r) => setTimeout(r, 100));
+    const mine = await sessionOf(recordId);
+    assert.deepEqual(
+      { direct: mine.direct, started: mine.started, keepalives: mine.keepalives, later_actions: mine.later_actions, later_audio_bytes: mine.later_audio_bytes },
+      { direct: "elevenlabs", started: false, keepalives: 1, later_actions: [], later_audio_bytes: 6400 },
+    );
+    assert.equal(control.frames.length, 1, "nothing but the hand-over on the service socket");
+
+    const { sessions } = (await svc.get("/__test/elevenlabs/sessions", null)).body;
+    const seen = sessions.find((s: any) => s.record_id === String(recordId));
+    assert.equal(seen.previous_text, "Earlier: hello");
+    assert.deepEqual(seen.query.keyterms, ["Kafka", "a&b=c"]);
+    assert.equal(seen.bytes_received, speech.reduce((n, c) => n + c.length, 0));
+
+    // the token was spent by the first connection
+    const again = await openProvider(providerUrl(token));
+    assert.equal((await again.next("auth_error")).error, "Invalid or expired token");
+    assert.equal(await again.closed, 1008);
+    provider.ws.close();
+    control.ws.close();
+  });
+
+  test("Azure: the hand-over carries the client's region and lifetime; refresh-token renews for the same region", async () => {
+    const { control, handover } = await handOver({ provider: "azure", expires_in: 300, phrases: ["gRPC"] }, { azure_region: "japaneast" });
+    const { token, ...rest } = handover.direct;
+    assert.deepEqual(rest, {
+      provider: "azure",
+      language: "en-US",
+      region: "japaneast",
+      segmentation_silence_ms: 800,
+      phrases: ["gRPC"],
+      phrase_weight: 1,
+      expires_in: 300,
+    });
+    control.send({ header: { action: "refresh-token" }, payload: {} });
+    const renewed = await control.next("speech-token-refreshed");
+    assert.equal(renewed.direct.provider, "azure");
+    assert.equal(renewed.direct.region, "japaneast");
+    assert.equal(renewed.direct.expires_in, 300);
+    assert.notEqual(renewed.direct.token, token);
+    control.ws.close();
+  });
+
+  test("Azure: a region the client cannot use gives the default one", async () => {
+    const { control, handover } = await handOver({ provider: "azure" }, { azure_region: "mars-1" });
+    assert.equal(handover.direct.region, "westus2");
+    assert.equal(handover.direct.expires_in, 540);
+    control.ws.close();
+  });
+
+  test("a client without the hand-over protocol keeps recognition on the service", async () => {
+    const user = await svc.user();
+    const recordId = await seedRecord(user.id);
+    await svc.post("/__test/asr/direct", null, { record_id: recordId });
+    const old = await connect(user.token, { record_id: String(recordId) });
+    old.send(runTask());
+    await old.next("task-started");
+    old.ws.close();
+    const current = await connect(user.token, { record_id: String(recordId) });
+    current.send(directRunTask());
+    await current.next("direct-speech");
+    current.ws.close();
+  });
+
+  test("refresh-token is refused without an Azure hand-over", async () => {
+    const user = await svc.user();
+    const plain = await connect(user.token);
+    plain.send(runTask());
+    await plain.next("task-started");
+    plain.send({ header: { action: "refresh-token" }, payload: {} });
+    assert.equal((await plain.next("task-failed")).header.error_message, "No direct speech session to refresh");
+
+    const { control } = await handOver({ provider: "elevenlabs" });
+    control.send({ header: { action: "refresh-token" }, payload: {} });
+    assert.equal((await control.next("task-failed")).header.error_message, "Only Azure speech tokens are refreshed");
+    await control.closed;
+  });
+
+  test("the fake provider refuses what the real one would", async () => {
+    const cases: [string, (token: string) => URL, string][] = [
+      ["an unknown token", () => providerUrl("dst_nope"), "auth_error"],
+      ["another model", (token) => { const url = providerUrl(token); url.searchParams.set("model_id", "other"); return url; }, "input_error"],
+    ];
+    for (const [name, urlFor, kind] of cases) {
+      const { control, handover } = await handOver({});
+      const provider = await openProvider(urlFor(handover.direct.token));
+      await provider.next(kind).catch((error) => assert.fail(`${name}: ${error}`));
+      assert.equal(await provider.closed, 1008, name);
+      control.ws.close();
+    }
+
+    const scripted = await handOver({ provider_error: "quota_exceeded" });
+    const refused = await openProvider(providerUrl(scripted.handover.direct.token));
+    await refused.next("quota_exceeded");
+    scripted.control.ws.close();
+
+    const late = await handOver({});
+    await svc.post("/__test/clock", null, { advance_seconds: 901 });
+    try {
+      const expired = await openProvider(providerUrl(late.handover.direct.token));
+      await expired.next("auth_error");
+    } finally {
+      await svc.post("/__test/clock", null, { now: null });
+    }
+    late.control.ws.close();
+  });
+});
+
 describe("voice detection", () => {
   function run(audio: Buffer[], options = {}) {
     const out: RecognizedSentence[] = [];
@@ -263,5 +456,37 @@ describe("voice detection", () => {
     assert.equal(run([...speech, pcm(900)], { maxSentenceSilenceMs: 1000 }).filter((s) => s.sentence_end).length, 0);
     assert.equal(run([...speech, pcm(1000)], { maxSentenceSilenceMs: 1000 }).filter((s) => s.sentence_end).length, 1);
     assert.equal(run([...speech, pcm(300)], { maxSentenceSilenceMs: 300 }).filter((s) => s.sentence_end).length, 1);
+  });
+});
+
+describe("hot words in recognition", () => {
+  const cases: [string, string, string[], string][] = [
+    ["another case becomes the library's spelling", "we run kubernetes at acme", ["Kubernetes", "ACME"], "we run Kubernetes at ACME"],
+    ["whole words only", "the acmeville office", ["ACME"], "the acmeville office"],
+    ["blanks inside a phrase may differ", "we use spring   boot daily", ["Spring Boot"], "we use Spring Boot daily"],
+    ["the longer word wins over a word inside it", "spring boot and spring", ["Spring", "Spring Boot"], "Spring Boot and Spring"],
+    ["a Latin word between Han characters", "我用iphone开发", ["iPhone"], "我用iPhone开发"],
+    ["a mixed-script word matches inside Han text", "我在gitlab仓库提交", ["GitLab仓库"], "我在GitLab仓库提交"],
+    ["punctuation in a word is literal", "c++ and c", ["C++"], "C++ and c"],
+    ["no words, no change", "kubernetes", [], "kubernetes"],
+  ];
+  for (const [label, line, words, expected] of cases) {
+    test(label, () => assert.equal(applyHotwords(line, words), expected));
+  }
+
+  test("the record's library reaches the scripted transcript", async () => {
+    const user = await svc.user();
+    const group = await svc.post("/__test/hotword_groups", null, { user_id: user.id, words: ["Kubernetes", { word: "ACME", pinned: true }] });
+    const created = await svc.post("/copilot/create", user.token, { company: "Acme", position: "SRE", interview_type: 1, hotword_group_id: group.body.id });
+    const recordId = created.body.record_id;
+    await svc.post("/__test/asr/transcript", null, { record_id: recordId, sentences: ["how do you run kubernetes at acme"] });
+    const client = await connect(user.token, { record_id: String(recordId) });
+    client.send(runTask());
+    await client.next("task-started");
+    for (const chunk of chunks(Buffer.concat([pcm(1200, 8000), pcm(1200)]))) client.ws.send(chunk);
+    const deadline = Date.now() + 3000;
+    while (!sentences(client).some((s) => s.sentence_end) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
+    assert.equal(sentences(client).find((s) => s.sentence_end)?.text, "how do you run Kubernetes at ACME");
+    client.ws.close();
   });
 });

@@ -143,5 +143,11 @@ test("an import stores the valid rows and reports the blank ones", async () => {
 
   const doc = await group(token, "Doc", "document");
   const chunks = await svc.post("/knowledge/import/confirm", token, { group_id: doc, type: "document", source_file_name: "a.pdf", chunks: [{ content: "c1" }, { content: "c2" }] });
-  assert.equal(chunks.body.inserted_count, 2);
+  assert.equal(chunks.body.status, "running");
+  let task = chunks.body;
+  while (task.status === "running") {
+    await new Promise((r) => setTimeout(r, 30));
+    task = (await svc.get("/knowledge/import/task", token, { task_id: chunks.body.task_id })).body;
+  }
+  assert.deepEqual([task.status, task.inserted_count, task.processed_count, task.total_count], ["success", 2, 2, 2]);
 });

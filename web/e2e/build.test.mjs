@@ -2,14 +2,15 @@
 // serve has them. Builds production into a temporary folder; needs `npm run build:test` first.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { testDistDir, webDir } from "./lib/harness.mjs";
 
-// Texts only the development pages carry: the answers test page, its benchmark hook, the UI kit.
-const DEV_MARKERS = ["answers-demo", "__answersBench", "kit-ready"];
+// Texts only the development pages carry: the answers test page, its benchmark hook, the UI kit;
+// and the test build's stand-in address for the speech provider.
+const DEV_MARKERS = ["answers-demo", "__answersBench", "kit-ready", "/__test/elevenlabs"];
 
 let productionDir;
 
@@ -52,4 +53,38 @@ test("the production bundle has no development page", () => {
 
 test("the test build has them", () => {
   assert.deepEqual(markersIn(testDistDir), [...DEV_MARKERS].sort());
+});
+
+// What the first screen loads: the entry script and, through static imports, everything it needs.
+function initialScripts(dir) {
+  const html = readFileSync(join(dir, "index.html"), "utf8");
+  const queue = [
+    ...[...html.matchAll(/<script[^>]*type="module"[^>]*src="\/([^"]+\.js)"/g)].map((match) => match[1]),
+    ...[...html.matchAll(/<link rel="modulepreload"[^>]*href="\/([^"]+\.js)"/g)].map((match) => match[1]),
+  ];
+  const seen = new Set();
+  while (queue.length > 0) {
+    const file = queue.pop();
+    if (seen.has(file)) continue;
+    seen.add(file);
+    const text = readFileSync(join(dir, file), "utf8");
+    // Static imports only (`import{a}from"./x.js"`, `import"./x.js"`); `import("./x.js")` loads later.
+    for (const match of text.matchAll(/\bimport\s*(?:[\w$*{}\s,]+?\s*from\s*)?["']\.\/([^"']+\.js)["']/g)) {
+      queue.push(`assets/${match[1]}`);
+    }
+  }
+  return [...seen];
+}
+
+// A text only the Azure speech SDK carries.
+const AZURE_SDK_MARKER = "SpeechServiceConnection_Key";
+
+test("the initial JavaScript stays under 1.5 MB and leaves the Azure speech SDK for later", (t) => {
+  const initial = initialScripts(productionDir);
+  const bytes = initial.reduce((sum, file) => sum + statSync(join(productionDir, file)).size, 0);
+  t.diagnostic(`initial JavaScript: ${bytes} bytes in ${initial.join(", ")}`);
+  assert.ok(bytes < 1_500_000, `initial JavaScript is ${bytes} bytes`);
+  const withSdk = scripts(productionDir).filter(({ text }) => text.includes(AZURE_SDK_MARKER)).map(({ name }) => `assets/${name}`);
+  assert.equal(withSdk.length, 1, `chunks with the SDK: ${withSdk.join(", ")}`);
+  assert.deepEqual(initial.filter((file) => withSdk.includes(file)), []);
 });

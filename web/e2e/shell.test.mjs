@@ -359,7 +359,8 @@ describe("home page", () => {
       ]) {
         await page.goto(preview.baseUrl + "/home");
         await page.getByTestId(testId).click();
-        await page.getByTestId("not-available-yet").waitFor();
+        // Built screens and the not-available notice alike: the address is what the card promises.
+        await page.waitForURL((url) => url.pathname === path);
         assert.equal(await location(page), path, testId);
       }
     } finally {

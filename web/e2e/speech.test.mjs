@@ -1,6 +1,7 @@
 // Speech in, sentences out: Chromium's fake microphone plays a WAV spoken by espeak-ng; the page's
 // capture class and worklet turn it into 16 kHz PCM, the recognition client streams it to the
-// substitute service, and the service's voice detection answers with the scripted sentences.
+// substitute service (or, once the service hands the task over, to the stand-in ElevenLabs socket),
+// and the voice detection answers with the scripted sentences.
 // Needs espeak-ng and sox. Run: node --test e2e/speech.test.mjs
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
@@ -81,7 +82,8 @@ before(async () => {
   devServer = startProcess(
     process.execPath,
     [join(webDir, "node_modules/vite/bin/vite.js"), "--host", "127.0.0.1", "--port", String(appPort), "--strictPort"],
-    { cwd: webDir, env: { ...process.env, VITE_API_BASE_URL: api } },
+    // The provider's realtime socket is the service's stand-in, as in the test build.
+    { cwd: webDir, env: { ...process.env, VITE_API_BASE_URL: api, VITE_ELEVENLABS_BASE_URL: `ws://127.0.0.1:${apiPort}/__test/elevenlabs` } },
   );
   await httpReady(`${api}/health`, service);
   await httpReady(`${appOrigin}/src/dev/speechProbe/index.html`, devServer);
@@ -181,6 +183,75 @@ describe("speech through the browser", () => {
         "a reconnected task",
         10_000,
       );
+    } finally {
+      await session.close();
+    }
+  });
+
+  test("handed over to ElevenLabs, sentences come from the provider while the service socket only carries keep-alives", async () => {
+    const { user_id: userId, token } = await post("/__test/users", {});
+    const { record_id: recordId } = await post("/__test/records", { user_id: userId });
+    const script = "Could you tell me about your last project?";
+    await post("/__test/asr/transcript", { record_id: recordId, sentences: [script] });
+    await post("/__test/asr/direct", { record_id: recordId, keyterms: ["Kubernetes"] });
+    const serviceSession = async () =>
+      (await (await fetch(`${api}/__test/asr/sessions`)).json()).sessions.find((s) => s.record_id === String(recordId));
+
+    const session = await launchContext({
+      args: [
+        "--headless",
+        "--no-sandbox",
+        "--use-fake-device-for-media-stream",
+        "--use-fake-ui-for-media-stream",
+        `--use-file-for-fake-audio-capture=${wav}`,
+      ],
+    });
+    try {
+      const page = session.context.pages()[0] ?? (await session.context.newPage());
+      await page.addInitScript((value) => localStorage.setItem("authing_token", value), token);
+      await page.goto(`${appOrigin}/src/dev/speechProbe/index.html`);
+      await page.waitForFunction(() => !!window.__speechProbe);
+      await page.evaluate((id) => window.__speechProbe.start("user_media", { recordId: id }), recordId);
+
+      const final = await waitFor(
+        () => page.evaluate(() => window.__speechProbe.events.find((e) => e.type === "final")),
+        "a final sentence from the provider",
+      );
+      assert.equal(final.content, script);
+      const events = await page.evaluate(() => window.__speechProbe.events);
+      const firstFinal = events.findIndex((e) => e.type === "final");
+      assert.ok(events.slice(0, firstFinal).some((e) => e.type === "partial"), JSON.stringify(events));
+      assert.deepEqual(events.filter((e) => e.type === "error"), []);
+
+      const { sessions: providerSessions } = await (await fetch(`${api}/__test/elevenlabs/sessions`)).json();
+      const provider = providerSessions.find((s) => s.record_id === String(recordId));
+      assert.ok(provider.bytes_received >= 6400 * 10, JSON.stringify(provider));
+      assert.deepEqual(
+        [provider.query.language_code, provider.query.secondary_languages, provider.query.keyterms],
+        ["en", "zh", ["Kubernetes"]],
+      );
+
+      // The keep-alive runs every 15 s; by then the service has still seen no audio and no other command.
+      const control = await waitFor(async () => {
+        const current = await serviceSession();
+        return current.keepalives >= 1 ? current : null;
+      }, "a keep-alive on the service socket", 25_000);
+      assert.deepEqual(
+        {
+          direct: control.direct,
+          started: control.started,
+          bytes: control.bytes_received,
+          later_actions: control.later_actions,
+          later_audio_bytes: control.later_audio_bytes,
+        },
+        { direct: "elevenlabs", started: false, bytes: 0, later_actions: [], later_audio_bytes: 0 },
+      );
+
+      await page.evaluate(() => window.__speechProbe.finish());
+      const after = await page.evaluate(() => window.__speechProbe.events);
+      assert.equal(after.at(-1).type, "stop");
+      assert.deepEqual(after.filter((e) => e.type === "error"), []);
+      assert.deepEqual((await serviceSession())?.later_actions ?? [], [], "the finish went to the provider only");
     } finally {
       await session.close();
     }

@@ -202,6 +202,7 @@ describe("start-interview dialog at 1280 px", () => {
     const account = await seedAccount();
     const { page, close } = await openPage({ token: account.token, width: 1280, height: 860, language: "zh", theme: "dark" });
     try {
+      await service.post("/__test/translation_capabilities", { available: false });
       await openDialog(page);
       await page.getByTestId("start-company").fill("   ");
       await page.getByTestId("job-picker-trigger").click();
@@ -222,8 +223,8 @@ describe("start-interview dialog at 1280 px", () => {
       assert.equal(count, 0);
       assert.equal(await page.getByTestId("start-company").inputValue(), "   ");
 
-      // Once the service can translate, the same form (a company of three blanks) is accepted.
-      await service.post("/__test/translation_capabilities", { available: true });
+      // Once the service can translate again, the same form (a company of three blanks) is accepted.
+      await service.post("/__test/translation_capabilities", {});
       await page.getByTestId("start-submit").click();
       await page.waitForURL(/\/interview\/\d+$/);
       const { info } = await getJson(`/copilot/detail?record_id=${page.url().split("/").pop()}`, account.token);

@@ -231,8 +231,72 @@ export const migrations: Migration[] = [
     },
   },
   {
-    // 8 is taken by the live-translation tables.
+    version: 8,
+    name: "live translation",
+    up(db) {
+      db.exec(`
+        ALTER TABLE records ADD COLUMN translation_revision INTEGER NOT NULL DEFAULT 0;
+        CREATE TABLE record_translations (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          record_id INTEGER NOT NULL REFERENCES records(id) ON DELETE CASCADE,
+          kind TEXT NOT NULL,
+          language TEXT NOT NULL,
+          source TEXT NOT NULL,
+          text TEXT NOT NULL,
+          revision INTEGER NOT NULL,
+          created_at INTEGER NOT NULL,
+          UNIQUE (record_id, kind, language, source)
+        );
+      `);
+    },
+  },
+  {
     version: 9,
+    name: "interview-question predictions",
+    up(db) {
+      db.exec(`
+        CREATE TABLE predictions (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          resume_id INTEGER,
+          resume_name TEXT NOT NULL,
+          job_desc TEXT NOT NULL DEFAULT '',
+          questions TEXT NOT NULL DEFAULT '[]',
+          failed_message TEXT,
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX predictions_user ON predictions(user_id, created_at);
+      `);
+    },
+  },
+  {
+    version: 10,
+    name: "mock interviews",
+    up(db) {
+      db.exec(`
+        CREATE TABLE mock_interviews (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          position TEXT NOT NULL,
+          status INTEGER NOT NULL DEFAULT 0,
+          start_time INTEGER NOT NULL,
+          end_time INTEGER,
+          answers INTEGER NOT NULL DEFAULT 0
+        );
+        CREATE INDEX mock_interviews_user ON mock_interviews(user_id, id);
+        CREATE TABLE mock_interview_details (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          interview_id INTEGER NOT NULL REFERENCES mock_interviews(id) ON DELETE CASCADE,
+          type INTEGER NOT NULL,
+          content TEXT NOT NULL,
+          create_time INTEGER NOT NULL
+        );
+        CREATE INDEX mock_interview_details_interview ON mock_interview_details(interview_id, id);
+      `);
+    },
+  },
+  {
+    version: 11,
     name: "short tokens bound to a record and a role",
     up(db) {
       db.exec(`

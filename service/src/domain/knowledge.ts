@@ -49,3 +49,27 @@ export function ownKnowledgeItem(db: Db, userId: number, itemId: number, kind: K
   if (!row) throw notFound("Knowledge item not found");
   return row;
 }
+
+export function knowledgeItemCount(db: Db, groupId: number): number {
+  return (db.prepare("SELECT COUNT(*) AS n FROM knowledge_items WHERE group_id = ?").get(groupId) as { n: number }).n;
+}
+
+export function insertKnowledgeQa(db: Db, groupId: number, question: string, answer: string, now: number): number {
+  return Number(
+    db
+      .prepare("INSERT INTO knowledge_items (group_id, kind, question, answer, created_at, updated_at) VALUES (?, 'qa', ?, ?, ?, ?)")
+      .run(groupId, question, answer, now, now).lastInsertRowid,
+  );
+}
+
+export function insertKnowledgeChunk(db: Db, groupId: number, content: string, now: number): number {
+  return Number(
+    db
+      .prepare("INSERT INTO knowledge_items (group_id, kind, content, created_at, updated_at) VALUES (?, 'chunk', ?, ?, ?)")
+      .run(groupId, content, now, now).lastInsertRowid,
+  );
+}
+
+export function touchKnowledgeGroup(db: Db, groupId: number, now: number): void {
+  db.prepare("UPDATE knowledge_groups SET updated_at = ? WHERE id = ?").run(now, groupId);
+}

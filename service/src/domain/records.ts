@@ -1,6 +1,7 @@
 import type { Db } from "../db/index.js";
 import { parseJsonColumn } from "../db/index.js";
 import { notFound } from "../http/errors.js";
+import { recordTranslations } from "./translations.js";
 
 export const RecordStatus = {
   InProgress: 1,
@@ -31,6 +32,8 @@ export interface RecordRow {
   style_prompt: string;
   question_translation_language: string;
   answer_translation_language: string;
+  /** Raised on every change of the two languages above. */
+  translation_revision: number;
   fast_response: number;
   created_at: number;
   start_time: number;
@@ -137,6 +140,7 @@ export function recordDetail(db: Db, record: RecordRow) {
       hotword_group_id: record.hotword_group_id ?? 0,
       question_translation_language: record.question_translation_language,
       answer_translation_language: record.answer_translation_language,
+      translation_revision: record.translation_revision,
       start_time: record.start_time,
       end_time: record.end_time ?? 0,
       duration: record.duration,
@@ -153,6 +157,7 @@ export function recordDetail(db: Db, record: RecordRow) {
       tool_trace: parseJsonColumn<unknown>(item.tool_trace, null),
       session_id: item.session_id,
     })),
+    translations: recordTranslations(db, record.id),
   };
 }
 

@@ -136,6 +136,13 @@ export class Fields {
     return value.map((v, i) => new Fields({ [`${name}[${i}]`]: v }).id(`${name}[${i}]`));
   }
 
+  /** A nested object's fields, read with the same checks. */
+  object(name: string): Fields {
+    const value = this.source[name];
+    if (value === null || typeof value !== "object" || Array.isArray(value)) throw badRequest(`${name} must be an object`);
+    return new Fields(value as Source);
+  }
+
   optionalObjectList(name: string): Record<string, unknown>[] | undefined {
     const value = this.source[name];
     if (value === undefined || value === null) return undefined;

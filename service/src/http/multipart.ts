@@ -5,6 +5,10 @@ import { ApiError, ErrorCode, badRequest } from "./errors.js";
 export interface MultipartFile {
   field: string;
   bytes: Buffer;
+  /** The name the client gave the file; its word only. */
+  fileName: string;
+  /** The form's plain text fields. */
+  fields: Record<string, string>;
 }
 
 const tooLarge = () => new ApiError(413, ErrorCode.InvalidParameter, "The file is too large");
@@ -33,6 +37,7 @@ export function readMultipartFile(req: IncomingMessage, field: string, maxBytes:
     }
     let settled = false;
     let found: MultipartFile | null = null;
+    const fields: Record<string, string> = {};
     const fail = (error: ApiError) => {
       if (settled) return;
       settled = true;
@@ -41,7 +46,10 @@ export function readMultipartFile(req: IncomingMessage, field: string, maxBytes:
       reject(error);
     };
 
-    parser.on("file", (name, stream) => {
+    parser.on("field", (name, value) => {
+      fields[name] = value;
+    });
+    parser.on("file", (name, stream, info) => {
       if (name !== field) {
         stream.resume();
         return;
@@ -50,7 +58,7 @@ export function readMultipartFile(req: IncomingMessage, field: string, maxBytes:
       stream.on("data", (chunk: Buffer) => chunks.push(chunk));
       stream.on("limit", () => fail(tooLarge()));
       stream.on("end", () => {
-        if (!settled && !stream.truncated) found = { field: name, bytes: Buffer.concat(chunks) };
+        if (!settled && !stream.truncated) found = { field: name, bytes: Buffer.concat(chunks), fileName: info.filename ?? "", fields };
       });
     });
     parser.on("error", () => fail(badRequest("The multipart form could not be read")));

@@ -56,3 +56,17 @@ export function openSse(req: IncomingMessage, res: ServerResponse, options: { he
   };
   return stream;
 }
+
+/** Waits between events; ends early when the signal aborts (the client left), never rejects. */
+export function pauseStream(ms: number, signal: AbortSignal): Promise<void> {
+  if (ms <= 0 || signal.aborted) return Promise.resolve();
+  return new Promise((resolve) => {
+    const done = () => {
+      clearTimeout(timer);
+      signal.removeEventListener("abort", done);
+      resolve();
+    };
+    const timer = setTimeout(done, ms);
+    signal.addEventListener("abort", done, { once: true });
+  });
+}

@@ -1,15 +1,18 @@
 import type { ServiceModule } from "../services.js";
 import { asrModule } from "./asr/index.js";
+import { ttsModule } from "./tts/index.js";
 import { copilotModule } from "./copilot.js";
 import { knowledgeModule } from "./knowledge.js";
+import { knowledgeImportModule } from "./knowledgeImport.js";
 import { hotwordModule } from "./hotword.js";
 import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { answersModule } from "./answers/index.js";
-import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
-import { translationModule } from "./translation.js";
+import { translationModule } from "./translation/index.js";
 import { resumeModule } from "./resume.js";
+import { predictionModule, predictionTestControlModule } from "./prediction.js";
+import { mockInterviewModule } from "./mockInterview/index.js";
 import { screenshotModule } from "./screenshot.js";
 import { syncModule } from "./sync/index.js";
 import { testControlModule } from "./testControl/index.js";
@@ -28,11 +31,16 @@ export const defaultModules: ServiceModule[] = [
   readinessModule,
   translationModule,
   knowledgeModule,
+  knowledgeImportModule,
   hotwordModule,
   resumeModule,
+  predictionModule,
+  mockInterviewModule,
   asrModule,
+  ttsModule,
   syncModule,
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,
+  predictionTestControlModule,
 ];

@@ -2,7 +2,20 @@ import type { Db } from "../db/index.js";
 import type { ServiceModule } from "../services.js";
 import { badRequest } from "../http/errors.js";
 import { Fields, likePattern, readPaging } from "../http/fields.js";
+import { loadGrowthTiers } from "./memberGrowth.js";
 import {
+  charCapacityMessage,
+  groupCapacityMessage,
+  itemCapacityMessage,
+  itemLength,
+  knowledgeLimitsOf,
+  requireWellFormed,
+} from "../domain/knowledgeLimits.js";
+import {
+  insertKnowledgeChunk,
+  insertKnowledgeQa,
+  knowledgeItemCount,
+  touchKnowledgeGroup,
   KIND_OF_TYPE,
   KNOWLEDGE_TYPES,
   ownKnowledgeGroup,
@@ -54,8 +67,21 @@ export const knowledgeModule: ServiceModule = {
   name: "knowledge",
   register({ router, services }) {
     const { db, clock } = services;
-    const touchGroup = (groupId: number) =>
-      db.prepare("UPDATE knowledge_groups SET updated_at = ? WHERE id = ?").run(clock.nowSeconds(), groupId);
+    const tiers = loadGrowthTiers();
+    const limitsOf = (user: { cumulative_amount_cents: number }) => knowledgeLimitsOf(tiers, user.cumulative_amount_cents);
+    const touchGroup = (groupId: number) => touchKnowledgeGroup(db, groupId, clock.nowSeconds());
+
+    // The pages check these too; the service is where a phone page or a direct call cannot get past them.
+    const requireSlot = (user: { cumulative_amount_cents: number }, groupId: number) => {
+      const limit = limitsOf(user).maxItemsPerGroup;
+      if (knowledgeItemCount(db, groupId) >= limit) throw badRequest(itemCapacityMessage(limit));
+    };
+    const requireLength = (user: { cumulative_amount_cents: number }, item: Parameters<typeof itemLength>[0]) => {
+      const limit = limitsOf(user).maxCharsPerItem;
+      if (itemLength(item) > limit) throw badRequest(charCapacityMessage(limit));
+    };
+    const itemText = (body: Fields, name: string) =>
+      requireWellFormed(name, body.string(name, { trim: true, nonBlank: true }));
 
     router.get("/knowledge/group/list", (ctx) => {
       const { size, offset } = readPaging(ctx.query);
@@ -71,10 +97,13 @@ export const knowledgeModule: ServiceModule = {
     router.post("/knowledge/group/upsert", async (ctx) => {
       const body = await ctx.body();
       const id = body.optionalInt("id", { min: 0 }) ?? 0;
-      const name = body.string("group_name", { trim: true, nonBlank: true, maxLength: 100 });
+      const name = requireWellFormed("group_name", body.string("group_name", { trim: true, nonBlank: true, maxLength: 100 }));
       const type = body.optionalEnum("knowledge_type", KNOWLEDGE_TYPES);
       const now = clock.nowSeconds();
       if (id === 0) {
+        const { maxGroups } = limitsOf(ctx.user);
+        const owned = (db.prepare("SELECT COUNT(*) AS n FROM knowledge_groups WHERE user_id = ?").get(ctx.user.id) as { n: number }).n;
+        if (maxGroups !== null && owned >= maxGroups) throw badRequest(groupCapacityMessage(maxGroups));
         const info = db
           .prepare("INSERT INTO knowledge_groups (user_id, group_name, knowledge_type, created_at, updated_at) VALUES (?, ?, ?, ?, ?)")
           .run(ctx.user.id, name, type ?? "qa", now, now);
@@ -121,17 +150,8 @@ export const knowledgeModule: ServiceModule = {
     }
 
     const insertQa = (groupId: number, question: string, answer: string, now: number) =>
-      Number(
-        db
-          .prepare("INSERT INTO knowledge_items (group_id, kind, question, answer, created_at, updated_at) VALUES (?, 'qa', ?, ?, ?, ?)")
-          .run(groupId, question, answer, now, now).lastInsertRowid,
-      );
-    const insertChunk = (groupId: number, content: string, now: number) =>
-      Number(
-        db
-          .prepare("INSERT INTO knowledge_items (group_id, kind, content, created_at, updated_at) VALUES (?, 'chunk', ?, ?, ?)")
-          .run(groupId, content, now, now).lastInsertRowid,
-      );
+      insertKnowledgeQa(db, groupId, question, answer, now);
+    const insertChunk = (groupId: number, content: string, now: number) => insertKnowledgeChunk(db, groupId, content, now);
 
     function deleteItems(kind: ItemKind) {
       return async (ctx: { body(): Promise<Fields>; user: { id: number } }) => {
@@ -153,9 +173,11 @@ export const knowledgeModule: ServiceModule = {
     router.post("/knowledge/qa/insert", async (ctx) => {
       const body = await ctx.body();
       const groupId = body.id("group_id");
-      const question = body.string("question", { trim: true, nonBlank: true });
-      const answer = body.string("answer", { trim: true, nonBlank: true });
+      const question = itemText(body, "question");
+      const answer = itemText(body, "answer");
       const group = groupOfKind(db, ctx.user.id, groupId, "qa");
+      requireLength(ctx.user, { question, answer });
+      requireSlot(ctx.user, group.id);
       const now = clock.nowSeconds();
       const id = insertQa(group.id, question, answer, now);
       touchGroup(group.id);
@@ -164,13 +186,15 @@ export const knowledgeModule: ServiceModule = {
 
     router.post("/knowledge/qa/upsert", async (ctx) => {
       const body = await ctx.body();
-      const question = body.string("question", { trim: true, nonBlank: true });
-      const answer = body.string("answer", { trim: true, nonBlank: true });
+      const question = itemText(body, "question");
+      const answer = itemText(body, "answer");
+      requireLength(ctx.user, { question, answer });
       const id = body.optionalInt("id", { min: 0 }) ?? 0;
       const groupId = id === 0 ? body.id("group_id") : 0;
       const now = clock.nowSeconds();
       if (id === 0) {
         const group = groupOfKind(db, ctx.user.id, groupId, "qa");
+        requireSlot(ctx.user, group.id);
         const newId = insertQa(group.id, question, answer, now);
         touchGroup(group.id);
         return { id: newId };
@@ -187,12 +211,14 @@ export const knowledgeModule: ServiceModule = {
 
     router.post("/knowledge/document/chunk/upsert", async (ctx) => {
       const body = await ctx.body();
-      const content = body.string("content", { trim: true, nonBlank: true });
+      const content = itemText(body, "content");
+      requireLength(ctx.user, { content });
       const id = body.optionalInt("id", { min: 0 }) ?? 0;
       const groupId = id === 0 ? body.id("group_id") : 0;
       const now = clock.nowSeconds();
       if (id === 0) {
         const group = groupOfKind(db, ctx.user.id, groupId, "chunk");
+        requireSlot(ctx.user, group.id);
         const newId = insertChunk(group.id, content, now);
         touchGroup(group.id);
         return { id: newId };
@@ -204,37 +230,5 @@ export const knowledgeModule: ServiceModule = {
     });
 
     router.post("/knowledge/document/chunk/delete", deleteItems("chunk"));
-
-    router.post("/knowledge/import/confirm", async (ctx) => {
-      const body = await ctx.body();
-      const type = body.enumValue("type", KNOWLEDGE_TYPES);
-      const groupId = body.id("group_id");
-      body.optionalString("source_file_name", { maxLength: 255 });
-      const rows = body.optionalObjectList(type === "qa" ? "qa_pairs" : "chunks");
-      if (!rows || rows.length === 0) throw badRequest(`${type === "qa" ? "qa_pairs" : "chunks"} must not be empty`);
-      const group = ownKnowledgeGroup(db, ctx.user.id, groupId);
-      if (group.knowledge_type !== type) throw badRequest("type does not match the knowledge base");
-      const now = clock.nowSeconds();
-      const failed: { index: number; reason: string }[] = [];
-      let inserted = 0;
-      db.transaction(() => {
-        rows.forEach((row, index) => {
-          const text = (v: unknown) => (typeof v === "string" ? v.trim() : "");
-          if (type === "qa") {
-            const question = text(row.question);
-            const answer = text(row.answer);
-            if (!question || !answer) return void failed.push({ index, reason: "question and answer are required" });
-            insertQa(group.id, question, answer, now);
-          } else {
-            const content = text(row.content);
-            if (!content) return void failed.push({ index, reason: "content is required" });
-            insertChunk(group.id, content, now);
-          }
-          inserted += 1;
-        });
-        if (inserted > 0) touchGroup(group.id);
-      })();
-      return { inserted_count: inserted, failed_items: failed, total_count: rows.length, status: "success" };
-    });
   },
 };

@@ -1,8 +1,26 @@
 import { parseJsonColumn } from "../db/index.js";
 import type { ServiceModule } from "../services.js";
-import { badRequest } from "../http/errors.js";
+import { ApiError, ErrorCode, badRequest } from "../http/errors.js";
 import { Fields, readPaging } from "../http/fields.js";
-import { ownDiagnosis, ownResume, type DiagnosisRow, type ResumeRow } from "../domain/resumes.js";
+import { readMultipartFile } from "../http/multipart.js";
+import { openSse, pauseStream } from "../http/sse.js";
+import {
+  ownDiagnosis,
+  ownResume,
+  resumeCapacityMessage,
+  resumeCount,
+  resumeLimitsOf,
+  seedExampleResume,
+  PROJECT_PREFIX,
+  WORK_PREFIX,
+  type DiagnosisRow,
+  type ResumeRow,
+} from "../domain/resumes.js";
+import { diagnosisSections, draftFromText } from "../domain/resumeText.js";
+import { IMPORT_LIMITS } from "../domain/knowledgeImport/limits.js";
+import { parseInWorker } from "../domain/knowledgeImport/runParse.js";
+import type { ImportFormat } from "../domain/knowledgeImport/parseFile.js";
+import { loadGrowthTiers, memberStanding } from "./memberGrowth.js";
 
 interface Education {
   school: string;
@@ -10,8 +28,17 @@ interface Education {
   degree: string;
 }
 
-const WORK_PREFIX = "工作经历：";
-const PROJECT_PREFIX = "项目经历：";
+/** Pause between diagnosis sections, so the page shows the text arriving. */
+const DIAGNOSIS_STEP_MS = 120;
+
+const RESUME_FORMATS = ["pdf", "doc", "docx"] as const;
+
+/** The first bytes each accepted format must start with; the name alone proves nothing. */
+const MAGIC: Record<(typeof RESUME_FORMATS)[number], number[]> = {
+  pdf: [0x25, 0x50, 0x44, 0x46, 0x2d],
+  docx: [0x50, 0x4b, 0x03, 0x04],
+  doc: [0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1],
+};
 const WORK_PREFIXES = ["工作经历：", "工作经历:"];
 const PROJECT_PREFIXES = ["项目经历：", "项目经历:"];
 
@@ -79,8 +106,11 @@ export const resumeModule: ServiceModule = {
   name: "resume",
   register({ router, services }) {
     const { db, clock } = services;
+    const tiers = loadGrowthTiers();
+    const limitsFor = (cents: number) => resumeLimitsOf(memberStanding(tiers, cents).current_tier, tiers[0]);
 
     router.get("/resume/list", (ctx) => {
+      seedExampleResume(db, ctx.user.id, clock.nowSeconds());
       const rows = db
         .prepare("SELECT * FROM resumes WHERE user_id = ? ORDER BY updated_at DESC, id DESC")
         .all(ctx.user.id) as ResumeRow[];
@@ -109,6 +139,10 @@ export const resumeModule: ServiceModule = {
       const now = clock.nowSeconds();
       const values = [name, JSON.stringify(education), JSON.stringify(work), JSON.stringify(projects), JSON.stringify(project)];
       if (id === 0) {
+        const { maxCount } = limitsFor(ctx.user.cumulative_amount_cents);
+        if (maxCount !== null && resumeCount(db, ctx.user.id) >= maxCount) {
+          throw new ApiError(403, ErrorCode.InvalidParameter, resumeCapacityMessage(maxCount));
+        }
         const info = db
           .prepare(
             `INSERT INTO resumes (user_id, name, education, work_experience, project_experience, project, draft_id, created_at, updated_at)
@@ -128,8 +162,68 @@ export const resumeModule: ServiceModule = {
 
     router.post("/resume/delete", async (ctx) => {
       const resume = ownResume(db, ctx.user.id, (await ctx.body()).id("resume_id"));
+      if (resume.resume_type === 2) throw badRequest("The example resume cannot be deleted");
       db.prepare("DELETE FROM resumes WHERE id = ?").run(resume.id);
       return { resume_id: resume.id };
+    });
+
+    router.post("/resume/import_file", async (ctx) => {
+      const upload = await readMultipartFile(ctx.req, "file", IMPORT_LIMITS.uploadBytes);
+      const format = (upload.fileName.includes(".") ? upload.fileName.split(".").pop()!.toLowerCase() : "") as ImportFormat;
+      if (!(RESUME_FORMATS as readonly string[]).includes(format)) {
+        throw new ApiError(415, ErrorCode.InvalidParameter, "Only .pdf, .doc and .docx resumes can be imported");
+      }
+      const magic = MAGIC[format as (typeof RESUME_FORMATS)[number]];
+      if (upload.bytes.length < magic.length || magic.some((b, i) => upload.bytes[i] !== b)) {
+        throw new ApiError(415, ErrorCode.InvalidParameter, `The file is not a .${format} document`);
+      }
+      // One chunk per paragraph is all the draft needs; the cap only bounds one runaway paragraph.
+      const parsed = await parseInWorker({ format, bytes: upload.bytes, maxChars: 4000 });
+      const text = parsed.chunks.map((c) => c.content).join("\n");
+      const baseName = upload.fileName.replace(/\.[^.]*$/, "");
+      const draft = draftFromText(text, baseName);
+      const project = [
+        ...draft.work_experience.map((w) => WORK_PREFIX + w),
+        ...draft.project_experience.map((p) => PROJECT_PREFIX + p),
+      ];
+      const draftId = `draft-${ctx.user.id}-${clock.nowMs().toString(36)}-${Math.random().toString(36).slice(2, 8)}`;
+      return { draft_id: draftId, parsed_resume: { ...draft, project } };
+    });
+
+    router.post("/resume/diagnose", async (ctx) => {
+      const body = await ctx.body();
+      const fields = body.object("resume_info");
+      const resumeId = fields.optionalInt("resume_id", { min: 0 }) ?? 0;
+      if (resumeId > 0) ownResume(db, ctx.user.id, resumeId);
+      const resume = {
+        name: fields.optionalString("name", { trim: true, maxLength: 100 }) ?? "",
+        education: readEducation(fields),
+        work_experience: clean(fields.optionalStringList("work_experience") ?? []),
+        project_experience: clean(fields.optionalStringList("project_experience") ?? []),
+      };
+      const jobDesc = body.optionalString("job_desc", { trim: true, maxLength: 5000 }) ?? "";
+      if (resume.name === "") throw badRequest("The resume needs a name");
+      if (resume.work_experience.length + resume.project_experience.length === 0) {
+        throw badRequest("The resume needs at least one experience entry");
+      }
+      const stream = openSse(ctx.req, ctx.res, { heartbeatMs: 15000 });
+      let result = "";
+      for (const piece of diagnosisSections(resume, jobDesc)) {
+        await pauseStream(DIAGNOSIS_STEP_MS, stream.signal);
+        if (stream.closed) return;
+        stream.send({ type: "content", code: 0, content: piece, is_end: false });
+        result += piece;
+      }
+      // Stored before the closing event, so a page that refreshes its history on it finds the row.
+      db.prepare("INSERT INTO resume_diagnoses (user_id, resume_id, job_desc, result, created_at) VALUES (?, ?, ?, ?, ?)").run(
+        ctx.user.id,
+        resumeId > 0 ? resumeId : null,
+        jobDesc,
+        result,
+        clock.nowSeconds(),
+      );
+      stream.send({ type: "content", code: 0, content: "", is_end: true });
+      stream.close();
     });
 
     const listDiagnoses = (userId: number, query: Fields, resumeId: number | null) => {

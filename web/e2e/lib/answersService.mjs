@@ -7,7 +7,8 @@ import { freePort, CHROMIUM_ARGS, launchContext, webDir } from "./harness.mjs";
 
 const serviceDir = join(webDir, "..", "service");
 
-export async function startTestService(allowedOrigin) {
+/** `env` adds service settings, e.g. `BREVANTO_RELEASES_DIR`. */
+export async function startTestService(allowedOrigin, env = {}) {
   const port = await freePort();
   const child = spawn(join(serviceDir, "node_modules/.bin/tsx"), ["src/main.ts"], {
     cwd: serviceDir,
@@ -18,6 +19,7 @@ export async function startTestService(allowedOrigin) {
       BREVANTO_DB_PATH: ":memory:",
       BREVANTO_QUIET: "1",
       BREVANTO_ALLOWED_ORIGINS: allowedOrigin,
+      ...env,
     },
     stdio: ["ignore", "pipe", "pipe"],
   });

@@ -87,13 +87,33 @@ export interface HotwordGroupEntry {
   id: number;
   group_name: string;
   word_count?: number;
+  pinned_count?: number;
+  /** False marks a disabled library; absent counts as ready. */
+  enabled?: boolean;
+  last_used_at?: number;
+  updated_at?: number;
+  created_at?: number;
   [field: string]: unknown;
 }
 
 export interface HotwordGroupListReply extends ApiEnvelope {
   list: HotwordGroupEntry[];
+  count?: number;
   total?: number;
   [field: string]: unknown;
+}
+
+export interface HotwordEntry {
+  word: string;
+  pinned?: boolean;
+}
+
+export interface HotwordListReply extends ApiEnvelope {
+  list: HotwordEntry[];
+}
+
+export interface HotwordListParams {
+  group_id: number;
 }
 
 export interface TranslationCapabilitiesReply extends ApiEnvelope {

@@ -78,7 +78,7 @@ export type ModalNavigateOptions = Omit<RouterNavigateOptions, "state"> & {
   state?: Record<string, unknown>;
   /**
    * Keep the current query (ignored with `at`). For modals over a page whose query picks what it
-   * shows, such as a tab, so the page under the dialog does not change.
+   * shows, such as a tab, so the page under the dialog does not change. `close` keeps it by default.
    */
   keepSearch?: boolean;
 };
@@ -103,7 +103,9 @@ export function useModals() {
   );
 
   const open = useCallback((key: string, options?: ModalNavigateOptions) => go(key, options), [go]);
-  const close = useCallback((options?: ModalNavigateOptions) => go("", options), [go]);
+  // Closing keeps whatever query the modal's entry has: a modal opened without the query already
+  // dropped it, and one opened with it must not lose it, whichever dialog asks to close.
+  const close = useCallback((options?: ModalNavigateOptions) => go("", { keepSearch: true, ...options }), [go]);
 
   return useMemo(() => ({ current, open, close }), [current, open, close]);
 }

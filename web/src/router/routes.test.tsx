@@ -100,7 +100,7 @@ describe("every address of the table has a page of its own", () => {
 
   it.each([
     ["/resume/diagnosis-history", "Review history"],
-    ["/knowledge/7", "Knowledge group"],
+    ["/resume/3", "Edit resume"],
     ["/charge", "Credits & Plans"],
   ])("%s shows the not-available notice under its own name, without leaving", async (path, name) => {
     const { router, actions } = renderAt(appRoutes, [path]);
@@ -137,7 +137,6 @@ function StartInterviewModal() {
     <div role="dialog">
       start {position || "(empty)"}
       <button onClick={() => close()}>close</button>
-      <button onClick={() => close({ keepSearch: true })}>close in place</button>
     </div>
   );
 }
@@ -192,7 +191,7 @@ describe("ranking and modal routes", () => {
     expect(await screen.findByRole("dialog")).toHaveTextContent("start QA");
     expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written" });
 
-    fireEvent.click(screen.getByText("close in place"));
+    fireEvent.click(screen.getByText("close"));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(router.state.location).toMatchObject({ pathname: "/copilot", search: "?tab=written", state: { modal: "" } });
   });

@@ -1,4 +1,4 @@
-import type { SseStream } from "../../http/sse.js";
+import { pauseStream as sleep, type SseStream } from "../../http/sse.js";
 import { chunkText, traceOf, type ToolStep } from "./generate.js";
 import type { AnswerScript } from "./scripts.js";
 
@@ -21,19 +21,6 @@ export interface AnsweredExchange {
   think: string;
   answer: string;
   toolTrace: Record<string, unknown> | null;
-}
-
-function sleep(ms: number, signal: AbortSignal): Promise<void> {
-  if (ms <= 0 || signal.aborted) return Promise.resolve();
-  return new Promise((resolve) => {
-    const done = () => {
-      clearTimeout(timer);
-      signal.removeEventListener("abort", done);
-      resolve();
-    };
-    const timer = setTimeout(done, ms);
-    signal.addEventListener("abort", done, { once: true });
-  });
 }
 
 /**

@@ -1,6 +1,10 @@
 import type { WebSocket, RawData } from "ws";
 import type { ServiceModule } from "../../services.js";
 import { ScriptedRecognizer, type RecognizedSentence } from "./recognizer.js";
+import { DirectSpeech, type DirectHandover } from "./direct.js";
+import { registerFakeElevenLabs } from "./fakeElevenLabs.js";
+import { applyHotwords } from "./hotwords.js";
+import { hotwordsForRecord } from "../../domain/hotwords.js";
 
 /** What the next run-task meets, for tests of the client's failure handling. */
 export type AsrFailureMode = "task-failed" | "close" | "no-task-started";
@@ -22,6 +26,13 @@ interface AsrSession {
   taskId: string | null;
   finished: boolean;
   recognizer: ScriptedRecognizer | null;
+  languageCode: string;
+  /** Set once the task was handed to an outside provider; the socket is then a control channel. */
+  direct: DirectHandover | null;
+  keepalives: number;
+  /** Commands other than keep-alives, and audio bytes, that arrived after the hand-over. */
+  laterActions: string[];
+  laterAudioBytes: number;
 }
 
 function send(ws: WebSocket, frame: unknown): void {
@@ -50,9 +61,10 @@ export const asrModule: ServiceModule = {
     const sessions = new Set<AsrSession>();
     const transcripts = new Map<string, string[]>();
     const failures: { mode: AsrFailureMode; message: string; remaining: number }[] = [];
+    const direct = new DirectSpeech(services.clock);
 
-    const scriptFor = (session: AsrSession, languageCode: string) => () =>
-      transcripts.get(session.recordId) ?? DEFAULT_SCRIPTS[languageCode.toLowerCase().startsWith("zh") ? "zh" : "en"]!;
+    const scriptFor = (recordId: string, languageCode: string) => () =>
+      transcripts.get(recordId) ?? DEFAULT_SCRIPTS[languageCode.toLowerCase().startsWith("zh") ? "zh" : "en"]!;
 
     function takeFailure() {
       const next = failures[0];
@@ -76,6 +88,7 @@ export const asrModule: ServiceModule = {
       }
       const header = isObject(frame) && isObject(frame.header) ? frame.header : {};
       const payload = isObject(frame) && isObject(frame.payload) ? frame.payload : {};
+      if (session.direct && header.action !== "keepalive") session.laterActions.push(String(header.action));
       switch (header.action) {
         case "run-task": {
           if (session.taskId !== null) return fail(session, "Task already running");
@@ -94,8 +107,26 @@ export const asrModule: ServiceModule = {
           if (parameters.sample_rate !== undefined && parameters.sample_rate !== 16000) return fail(session, "Only 16000 Hz audio is supported");
           const silence = Number(parameters.max_sentence_silence);
           const languageCode = typeof payload.language_code === "string" ? payload.language_code : "";
+          session.languageCode = languageCode;
+          // Only clients that speak the hand-over protocol are handed over.
+          const script = services.config.testMode && parameters.direct_speech_protocol === 2 ? direct.takeScript(session.recordId) : undefined;
+          if (script) {
+            const { direct: grant, handover } = direct.handOver(script, {
+              userId: session.userId,
+              recordId: session.recordId,
+              languageCode,
+              azureRegion: parameters.azure_region,
+            });
+            session.direct = handover;
+            send(session.ws, { ...event("direct-speech", taskId), direct: grant });
+            return;
+          }
+          // The record's hot-word library, read once per task: a library edited mid-interview applies from the next task.
+          const recordId = Number(session.recordId);
+          const hotwords = Number.isSafeInteger(recordId) && recordId > 0 ? hotwordsForRecord(services.db, session.userId, recordId) : [];
+          const lines = scriptFor(session.recordId, languageCode);
           session.recognizer = new ScriptedRecognizer(
-            scriptFor(session, languageCode),
+            () => lines().map((line) => applyHotwords(line, hotwords)),
             (sentence) => send(session.ws, resultFrame(session.taskId, sentence)),
             { maxSentenceSilenceMs: Number.isFinite(silence) ? Math.min(Math.max(silence, 200), 6000) : 1000 },
           );
@@ -110,7 +141,15 @@ export const asrModule: ServiceModule = {
           return;
         }
         case "keepalive":
+          session.keepalives += 1;
           return;
+        case "refresh-token": {
+          if (!session.direct) return fail(session, "No direct speech session to refresh");
+          if (session.direct.provider !== "azure") return fail(session, "Only Azure speech tokens are refreshed");
+          const renewed = direct.refresh(session.direct, { userId: session.userId, recordId: session.recordId, languageCode: session.languageCode });
+          send(session.ws, { ...event("speech-token-refreshed", session.taskId), direct: renewed });
+          return;
+        }
         default:
           return fail(session, "Unknown action");
       }
@@ -127,13 +166,23 @@ export const asrModule: ServiceModule = {
           taskId: null,
           finished: false,
           recognizer: null,
+          languageCode: "",
+          direct: null,
+          keepalives: 0,
+          laterActions: [],
+          laterAudioBytes: 0,
         };
         sessions.add(session);
         ws.on("message", (data: RawData, isBinary: boolean) => {
           if (!isBinary) return onText(session, data.toString());
+          const chunk = Array.isArray(data) ? Buffer.concat(data) : Buffer.from(data as ArrayBuffer);
+          // After a hand-over the audio belongs with the provider; it is only counted here.
+          if (session.direct) {
+            session.laterAudioBytes += chunk.length;
+            return;
+          }
           // Audio before task-started or after finish-task is not part of the task.
           if (!session.recognizer || session.finished) return;
-          const chunk = Array.isArray(data) ? Buffer.concat(data) : Buffer.from(data as ArrayBuffer);
           session.recognizer.push(chunk);
         });
         ws.on("close", () => sessions.delete(session));
@@ -142,6 +191,8 @@ export const asrModule: ServiceModule = {
     });
 
     if (!services.config.testMode) return;
+
+    const providerSessions = registerFakeElevenLabs(sockets, { direct, scriptFor });
 
     router.publicPost("/__test/asr/transcript", async (ctx) => {
       const body = await ctx.body();
@@ -194,12 +245,45 @@ export const asrModule: ServiceModule = {
         finished: s.finished,
         bytes_received: s.recognizer?.bytesReceived ?? 0,
         sentences: s.recognizer?.sentencesEmitted ?? 0,
+        direct: s.direct?.provider ?? null,
+        keepalives: s.keepalives,
+        later_actions: s.laterActions,
+        later_audio_bytes: s.laterAudioBytes,
+      })),
+    }));
+
+    router.publicPost("/__test/asr/direct", async (ctx) => {
+      const body = await ctx.body();
+      const pending = direct.addScript({
+        provider: body.optionalString("provider", { nonBlank: true, maxLength: 40 }) ?? "elevenlabs",
+        recordId: body.has("record_id") ? String(body.id("record_id")) : null,
+        remaining: body.optionalInt("times", { min: 1 }) ?? 1,
+        context: body.optionalString("context"),
+        keyterms: body.optionalStringList("keyterms"),
+        region: body.optionalString("region", { nonBlank: true, maxLength: 40 }),
+        expiresIn: body.optionalInt("expires_in"),
+        phrases: body.optionalStringList("phrases"),
+        providerError: body.optionalString("provider_error", { nonBlank: true, maxLength: 40 }),
+      });
+      return { pending };
+    });
+
+    router.publicGet("/__test/elevenlabs/sessions", () => ({
+      sessions: providerSessions.map((s) => ({
+        record_id: s.recordId,
+        query: s.query,
+        previous_text: s.previousText,
+        bytes_received: s.bytesReceived,
+        commits: s.commits,
+        transcripts: s.transcripts,
       })),
     }));
 
     router.publicPost("/__test/asr/reset", () => {
       transcripts.clear();
       failures.length = 0;
+      direct.reset();
+      providerSessions.length = 0;
       return {};
     });
   },

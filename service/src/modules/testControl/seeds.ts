@@ -4,6 +4,7 @@ import { badRequest } from "../../http/errors.js";
 import type { Fields } from "../../http/fields.js";
 import { DEFAULT_LANGUAGE_NAME, findLanguage, type SpeechLanguage } from "../../domain/languages.js";
 import { RecordStatus, type NewRecordItem } from "../../domain/records.js";
+import { TRANSLATION_SETTING_VALUES } from "../../domain/translations.js";
 
 export const SEEDABLE_STATUSES = [1, 2, 3, 4, 9] as const;
 
@@ -18,6 +19,9 @@ export interface SeedRecord {
   endTime: number | null;
   duration: number;
   consumeTime: number;
+  questionTranslationLanguage: string;
+  answerTranslationLanguage: string;
+  translationRevision: number;
 }
 
 /** The record fields a test may set; anything left out gets a plain default. */
@@ -35,6 +39,9 @@ export function readSeedRecord(body: Fields, now: number): SeedRecord {
     endTime: body.optionalInt("end_time", { min: 0 }) ?? null,
     duration: body.optionalInt("duration", { min: 0 }) ?? 0,
     consumeTime: body.optionalInt("consume_time", { min: 0 }) ?? 0,
+    questionTranslationLanguage: body.optionalEnum("question_translation_language", TRANSLATION_SETTING_VALUES) ?? "",
+    answerTranslationLanguage: body.optionalEnum("answer_translation_language", TRANSLATION_SETTING_VALUES) ?? "",
+    translationRevision: body.optionalInt("translation_revision", { min: 0 }) ?? 0,
   };
 }
 
@@ -56,8 +63,9 @@ export function insertSeedRecord(db: Db, userId: number, record: SeedRecord, cre
   const info = db
     .prepare(
       `INSERT INTO records (user_id, interview_type, status, company, position, language_name, language_code,
-         job_desc, created_at, start_time, end_time, duration, consume_time)
-       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+         job_desc, created_at, start_time, end_time, duration, consume_time,
+         question_translation_language, answer_translation_language, translation_revision)
+       VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
     )
     .run(
       userId,
@@ -73,6 +81,9 @@ export function insertSeedRecord(db: Db, userId: number, record: SeedRecord, cre
       record.endTime,
       record.duration,
       record.consumeTime,
+      record.questionTranslationLanguage,
+      record.answerTranslationLanguage,
+      record.translationRevision,
     );
   return Number(info.lastInsertRowid);
 }
@@ -174,5 +185,8 @@ export function bulkRecord(seed: BulkSeed, i: number): SeedRecord {
     endTime: finished ? startTime + duration : null,
     duration,
     consumeTime: duration,
+    questionTranslationLanguage: "",
+    answerTranslationLanguage: "",
+    translationRevision: 0,
   };
 }

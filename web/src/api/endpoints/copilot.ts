@@ -35,6 +35,11 @@ export function useCopilotDetailSuspense<TData = ApiReply>(
   );
 }
 
+/** The detail read once, outside the cache: for callers that must not rebuild what the cached query feeds. */
+export function getCopilotDetail<TData = ApiReply>(params: RecordIdParams, client?: AxiosRequestConfig) {
+  return requestBody<TData>({ method: "GET", url: "/copilot/detail", params }, client)();
+}
+
 // GET /copilot/languages
 export const getCopilotLanguagesQueryKey = (): QueryKey => buildQueryKey({ url: "/copilot/languages" });
 

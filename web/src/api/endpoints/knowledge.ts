@@ -55,3 +55,26 @@ export const useKnowledgeQaInsertMutation = <TData = ApiReply, TBody = Body>(
 export const useKnowledgeQaUpsertMutation = <TData = ApiReply, TBody = Body>(
   options?: MutationHookOptions<TData, TBody>,
 ) => useApiMutation<TData, TBody>("/knowledge/qa/upsert", options);
+
+// GET /knowledge/document/chunk/list
+export const getKnowledgeChunkListQueryKey = (params?: KnowledgeQaListParams): QueryKey =>
+  buildQueryKey({ url: "/knowledge/document/chunk/list" }, params);
+
+export function useKnowledgeChunkList<TData = ApiReply>(
+  params?: KnowledgeQaListParams,
+  options?: QueryHookOptions<TData>,
+) {
+  return useApiQuery<TData>(
+    getKnowledgeChunkListQueryKey(params),
+    { method: "GET", url: "/knowledge/document/chunk/list", params },
+    options,
+  );
+}
+
+export const useKnowledgeChunkUpsertMutation = <TData = ApiReply, TBody = Body>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/knowledge/document/chunk/upsert", options);
+
+export const useKnowledgeChunkDeleteMutation = <TData = ApiReply, TBody = Body>(
+  options?: MutationHookOptions<TData, TBody>,
+) => useApiMutation<TData, TBody>("/knowledge/document/chunk/delete", options);

@@ -13,6 +13,7 @@ import { Copy, Loader2, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Link, useInRouterContext } from "react-router-dom";
 import { Button } from "@/components/ui/button";
+import { TranslationView } from "@/features/translation";
 import { mergeClassNames } from "@/lib/utils";
 import { buildAnswerRequestBody } from "./answerRequest";
 import { runCardAnswerRequest, shouldSendAnswerRequest, type CardRequestHandle } from "./cardRequest";
@@ -293,7 +294,15 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
       </div>
 
       <div className="text-sm" data-testid="question">
-        {questionView}
+        <TranslationView
+          kind="question"
+          source={question}
+          complete={questionEnd}
+          eligible={isInterviewer && !fromVision && !hasImages}
+          isMobile={isMobile}
+        >
+          {questionView}
+        </TranslationView>
       </div>
 
       {isInterviewer && questionEnd && (
@@ -359,13 +368,15 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
                   <span>{t("interview.detail.copyContent")}</span>
                 </button>
               </div>
-              <MarkdownContent
-                content={answer}
-                streaming={!isAnswerEnd}
-                fitWidth
-                isMobile={isMobile}
-                fontSizePx={contentFontSizePx}
-              />
+              <TranslationView kind="answer" source={answer} complete={isAnswerEnd === true} isMobile={isMobile} fontSizePx={contentFontSizePx}>
+                <MarkdownContent
+                  content={answer}
+                  streaming={!isAnswerEnd}
+                  fitWidth
+                  isMobile={isMobile}
+                  fontSizePx={contentFontSizePx}
+                />
+              </TranslationView>
             </div>
           )}
 

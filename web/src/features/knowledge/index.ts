@@ -5,3 +5,16 @@ export {
   type KnowledgeGroupStats,
   type KnowledgeType,
 } from "./knowledgeGroups";
+export {
+  DEFAULT_KNOWLEDGE_MAX_CHARS,
+  DEFAULT_KNOWLEDGE_MAX_ITEMS,
+  buildKnowledgeItems,
+  countCodePoints,
+  countQaCodePoints,
+  filterAndSortKnowledgeGroups,
+  getKnowledgeEmptyState,
+  getRemainingKnowledgeSlots,
+} from "./knowledgeItems";
+export { KnowledgeGroupsPage } from "./KnowledgeGroupsPage";
+export { KnowledgeCreatePage } from "./KnowledgeCreatePage";
+export { KnowledgeGroupDetailPage } from "./KnowledgeGroupDetailPage";

@@ -47,10 +47,10 @@ interface RowProps {
   onDelete: (entry: RecordListEntry) => void;
 }
 
-function RowButtons({ entry, onOpen, onDelete }: RowProps) {
+function RowButtons({ entry, onOpen, onDelete, className }: RowProps & { className?: string }) {
   const { t } = useTranslation();
   return (
-    <div className="flex items-center justify-center gap-1">
+    <div className={mergeClassNames("flex items-center justify-center gap-1", className)}>
       <Button
         size="sm"
         variant="outline"
@@ -144,7 +144,7 @@ function RecordsCards({ records, ...handlers }: Omit<RowProps, "entry"> & { reco
               </div>
               <InterviewRecordStatusBadge status={entry.status} />
             </div>
-            <dl className="grid grid-cols-2 gap-2 text-muted-foreground">
+            <dl className="flex flex-wrap gap-x-6 gap-y-2 text-muted-foreground">
               <div>
                 <dt className="text-xs">{t("interview.table.startTime")}</dt>
                 <dd className="text-foreground">
@@ -158,7 +158,7 @@ function RecordsCards({ records, ...handlers }: Omit<RowProps, "entry"> & { reco
                 </dd>
               </div>
             </dl>
-            <RowButtons entry={entry} {...handlers} />
+            <RowButtons entry={entry} {...handlers} className="justify-start border-t pt-3" />
           </div>
         </li>
       ))}

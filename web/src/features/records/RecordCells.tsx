@@ -17,7 +17,11 @@ export function ToneDot({ tone, className }: { tone: Tone; className?: string })
 
 export function CompanyText({ company }: { company: string }) {
   const { t } = useTranslation();
-  return <span className="truncate font-medium">{company || t("common.none")}</span>;
+  return (
+    <span className="block truncate font-medium" title={company || undefined}>
+      {company || t("common.none")}
+    </span>
+  );
 }
 
 export function PositionText({ position }: { position: string }) {
@@ -25,7 +29,9 @@ export function PositionText({ position }: { position: string }) {
   return (
     <span className="flex min-w-0 items-center gap-1.5">
       {getJobCategoryStyle(position)}
-      <span className="truncate">{position || t("common.none")}</span>
+      <span className="truncate" title={position || undefined}>
+        {position || t("common.none")}
+      </span>
     </span>
   );
 }
@@ -33,7 +39,7 @@ export function PositionText({ position }: { position: string }) {
 export function DurationText({ entry }: { entry: Pick<RecordListEntry, "duration" | "consume_time"> }) {
   const seconds = recordDurationSeconds(entry);
   return (
-    <span className="flex items-center gap-2 whitespace-nowrap">
+    <span className="flex items-center gap-2">
       <ToneDot tone={durationTone(seconds)} />
       {formatDuration(seconds)}
     </span>

@@ -75,7 +75,9 @@ export function RecordList({ mode, onCreate, fetchSyncLink }: RecordListProps) {
       }),
     [state.pageIndex, mode, state.keyword, state.status, state.sortOrder],
   );
-  const query = useCopilotRecord<CopilotRecordReply>(params, { query: { enabled: isAuthenticated, placeholderData: keepPreviousData } });
+  const query = useCopilotRecord<CopilotRecordReply>(params, {
+    query: { enabled: isAuthenticated, placeholderData: keepPreviousData },
+  });
   // Another user's cached rows must never show once signed out.
   const reply = isAuthenticated ? query.data : undefined;
   const count = typeof reply?.count === "number" ? reply.count : 0;
@@ -132,9 +134,12 @@ export function RecordList({ mode, onCreate, fetchSyncLink }: RecordListProps) {
   const StartIcon = downloadInstead ? Download : Plus;
   const refreshing = reply !== undefined && query.isFetching;
 
+  const loading = reply === undefined && (authLoading || (isAuthenticated && !query.isError));
+  const pastTheEnd = count > 0 && state.pageIndex > totalPages - 1;
+
   let body: ReactNode;
-  if ((reply === undefined && (authLoading || (isAuthenticated && !query.isError))) || (records.length === 0 && count > 0)) {
-    // Still loading, or a page past the end that is about to move back.
+  if (loading || pastTheEnd) {
+    // A page past the end (its last row was just deleted) is about to move back: no empty state meanwhile.
     body = wide ? <RecordTableSkeleton /> : <RecordCardsSkeleton />;
   } else if (reply === undefined && query.isError) {
     body = (

@@ -37,29 +37,46 @@ export function RecordRowActions({
   onDelete,
   onSync,
   openingSyncId,
+  iconOnly = false,
   className,
-}: RecordRowHandlers & { entry: RecordListEntry; className?: string }) {
+}: RecordRowHandlers & {
+  entry: RecordListEntry;
+  /** Table rows: sync and delete as icons (named for assistive technology), so the row stays one line. */
+  iconOnly?: boolean;
+  className?: string;
+}) {
   const { t } = useTranslation();
   const opening = openingSyncId === entry.id;
+  const syncText = opening ? t("recordList.sync.opening") : t("recordList.action.sync");
   return (
     <div className={mergeClassNames("flex items-center gap-1", className)}>
       <Button size="sm" variant="outline" onClick={stop(() => onOpen(entry))}>
         {t(recordActionKey(entry.status))}
       </Button>
       {onSync && isRecordSyncable(entry.status) && (
-        <Button size="sm" variant="ghost" disabled={opening} onClick={stop(() => onSync(entry))}>
+        <Button
+          size={iconOnly ? "icon" : "sm"}
+          variant="ghost"
+          disabled={opening}
+          onClick={stop(() => onSync(entry))}
+          aria-label={iconOnly ? syncText : undefined}
+          title={iconOnly ? syncText : undefined}
+          className={iconOnly ? "md:h-8 md:w-8" : undefined}
+        >
           {opening ? <LoaderCircle aria-hidden="true" className="animate-spin" /> : <QrCode aria-hidden="true" />}
-          {opening ? t("recordList.sync.opening") : t("recordList.action.sync")}
+          {!iconOnly && syncText}
         </Button>
       )}
       <Button
-        size="sm"
+        size={iconOnly ? "icon" : "sm"}
         variant="ghost"
-        className="text-destructive hover:text-destructive"
+        className={mergeClassNames("text-destructive hover:text-destructive", iconOnly && "md:h-8 md:w-8")}
         onClick={stop(() => onDelete(entry))}
+        aria-label={iconOnly ? t("common.delete") : undefined}
+        title={iconOnly ? t("common.delete") : undefined}
       >
         <Trash2 aria-hidden="true" />
-        {t("common.delete")}
+        {!iconOnly && t("common.delete")}
       </Button>
     </div>
   );

@@ -37,7 +37,7 @@ export function recordStatusKey(status: number): string {
 export function RecordStatusBadge({ status }: { status: number }) {
   const { t } = useTranslation();
   return (
-    <Badge variant="outline" className={mergeClassNames("min-w-[4.5rem] justify-center", OUTLINED[status] ?? MUTED)}>
+    <Badge variant="outline" className={mergeClassNames("min-w-[4.5rem] justify-center whitespace-nowrap", OUTLINED[status] ?? MUTED)}>
       {t(recordStatusKey(status))}
     </Badge>
   );
@@ -47,7 +47,7 @@ export function RecordStatusBadge({ status }: { status: number }) {
 export function InterviewRecordStatusBadge({ status }: { status: number }) {
   const { t } = useTranslation();
   return (
-    <Badge className={mergeClassNames("justify-center border-transparent hover:opacity-90", FILLED[status] ?? MUTED)}>
+    <Badge className={mergeClassNames("justify-center whitespace-nowrap border-transparent hover:opacity-90", FILLED[status] ?? MUTED)}>
       {t(recordStatusKey(status))}
     </Badge>
   );

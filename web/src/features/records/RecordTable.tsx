@@ -79,7 +79,7 @@ export function RecordTable({ records, ...handlers }: RecordRowHandlers & { reco
               <DurationText entry={entry} />
             </TableCell>
             <TableCell>
-              <RecordRowActions entry={entry} {...handlers} className="flex-wrap" />
+              <RecordRowActions entry={entry} {...handlers} iconOnly />
             </TableCell>
           </TableRow>
         ))}

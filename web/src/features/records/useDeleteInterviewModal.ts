@@ -24,6 +24,6 @@ export function useDeleteInterviewModal() {
       openModal({ interviewId, recordType }, { keepSearch: true }),
     [openModal],
   );
-  const close = useCallback(() => modals.close({ keepSearch: true }), [modals]);
+  const close = useCallback(() => modals.close(), [modals]);
   return useMemo(() => ({ open, close }), [open, close]);
 }

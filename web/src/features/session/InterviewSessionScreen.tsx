@@ -14,6 +14,7 @@ import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/feat
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
 import { SessionSyncButton, useSessionSyncHost } from "@/features/sync";
+import { TranslationProvider } from "@/features/translation";
 import { useInterviewSession } from "./useInterviewSession";
 
 export interface InterviewSessionScreenProps {
@@ -190,22 +191,24 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
         />
       )}
 
-      <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
-        {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
-        {session.messages.map((message) => (
-          <QaMessageCard
-            key={message.messageId}
-            {...message}
-            recordId={recordId}
-            mediaSource={state.mode}
-            copilotMode={1}
-            sessionEnded={finished}
-            onAnswer={session.onAnswer}
-            onAnswerEnd={session.onAnswerEnd}
-            onRoleChange={session.onRoleChange}
-          />
-        ))}
-      </div>
+      <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
+        <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
+          {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
+          {session.messages.map((message) => (
+            <QaMessageCard
+              key={message.messageId}
+              {...message}
+              recordId={recordId}
+              mediaSource={state.mode}
+              copilotMode={1}
+              sessionEnded={finished}
+              onAnswer={session.onAnswer}
+              onAnswerEnd={session.onAnswerEnd}
+              onRoleChange={session.onRoleChange}
+            />
+          ))}
+        </div>
+      </TranslationProvider>
     </div>
   );
 }

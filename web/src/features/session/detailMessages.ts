@@ -25,6 +25,9 @@ export interface RecordInfo {
   start_time?: number;
   end_time?: number;
   duration?: number;
+  question_translation_language?: string;
+  answer_translation_language?: string;
+  translation_revision?: number;
 }
 
 export interface RecordDetail {
@@ -32,6 +35,8 @@ export interface RecordDetail {
   language_code?: string;
   info?: RecordInfo;
   details?: StoredItem[];
+  /** Translations kept with the record. */
+  translations?: unknown[];
 }
 
 /** Items stored in the same second keep apart by how many came before them in that second. */

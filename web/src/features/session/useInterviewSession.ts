@@ -7,6 +7,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import i18next from "i18next";
 import { toast } from "sonner";
 import {
+  getCopilotDetail,
   getCopilotDetailQueryKey,
   getCopilotRecordQueryKey,
   useCopilotCandidateMutation,
@@ -97,6 +98,8 @@ export interface InterviewSession {
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
+  /** Reads the record detail afresh, leaving the cached one (and so the message list) as it is. */
+  reloadDetail(): Promise<RecordDetail | undefined>;
   onAnswer(messageId: string, text: string): void;
   onAnswerEnd(messageId: string): void;
   onRoleChange(messageId: string, role: number): void;
@@ -402,6 +405,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
 
   const sendTypedQuestion = useCallback((text: string) => assembler.sendTypedQuestion(text), [assembler]);
 
+  // Refreshing the cached detail mid-session would add the stored exchanges to the list a second time.
+  const reloadDetail = useCallback(() => getCopilotDetail<RecordDetail>({ record_id: recordId }), [recordId]);
+
   return {
     detail,
     messages,
@@ -423,6 +429,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     startSession,
     finishSession,
     sendTypedQuestion,
+    reloadDetail,
     onAnswer,
     onAnswerEnd,
     onRoleChange,

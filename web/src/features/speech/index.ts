@@ -18,3 +18,4 @@ export * from "./speechLanguages";
 export { SpeechLanguageLabel, type SpeechLanguageLabelProps } from "./SpeechLanguageLabel";
 export { TranslationLanguageFields, type TranslationLanguageFieldsProps } from "./TranslationLanguageFields";
 export { getAsrStreamUrl, getTtsStreamUrl, getWebSocketBaseUrl, createTaskId } from "./speechUrls";
+export { SpeechSocket, type WebSocketLike, type SpeechSocketOptions } from "./speechSocket";

@@ -124,10 +124,51 @@ describe("SpeechSocket", () => {
     expect(link.closed).toBe(1);
   });
 
-  it("without provider support a hand-over fails visibly instead of hanging", () => {
-    const { wire, received } = open();
+  it.each([
+    ["a hand-over without a token", [{ header: { event: "direct-speech" }, direct: { provider: "azure" } }], "Invalid speech authorization"],
+    ["a hand-over with an empty token", [{ header: { event: "direct-speech" }, direct: { token: "" } }], "Invalid speech authorization"],
+    ["a hand-over without its direct object", [{ header: { event: "direct-speech" } }], "Invalid speech authorization"],
+    [
+      "a second hand-over",
+      [
+        { header: { event: "direct-speech" }, direct: { token: "a" } },
+        { header: { event: "direct-speech" }, direct: { token: "b" } },
+      ],
+      "Invalid speech authorization",
+    ],
+    ["a provider nobody knows", [{ header: { event: "direct-speech" }, direct: { provider: "acme", token: "a" } }], "Unsupported speech provider"],
+    ["a token refresh before any hand-over", [{ header: { event: "speech-token-refreshed" }, direct: { token: "a" } }], "Invalid speech token refresh"],
+  ])("%s fails the task and closes the link", async (_name, frames, text) => {
+    const links: { closed: number }[] = [];
+    const { wire, received } = open({
+      openDirectLink: (direct) => {
+        if (direct.provider === "acme") throw new Error("Unsupported speech provider");
+        const link = { closed: 0, bufferedAmount: undefined, finalResultTimeoutMs: 10_000, send() {}, renew() {}, close() { link.closed += 1; } };
+        links.push(link);
+        return link;
+      },
+    });
     wire.open();
-    wire.receive({ header: { event: "direct-speech", task_id: "t" }, direct: { token: "x" } });
-    expect(failures(received)).toEqual(["Unsupported speech provider"]);
+    for (const frame of frames) wire.receive(frame);
+    expect(failures(received)).toEqual([text]);
+    await vi.runAllTimersAsync();
+    expect(wire.readyState).toBe(3);
+    expect(links.every((link) => link.closed === 1)).toBe(true);
+  });
+
+  it("a link that fails while it opens is closed, not kept", () => {
+    const link = { closed: 0, bufferedAmount: undefined, finalResultTimeoutMs: 10_000, send: vi.fn(), renew() {}, close() { link.closed += 1; } };
+    const { socket, wire, received } = open({
+      openDirectLink: (_direct, context) => {
+        context.fail("Speech provider connection failed");
+        return link;
+      },
+    });
+    wire.open();
+    wire.receive({ header: { event: "direct-speech" }, direct: { token: "a" } });
+    expect(failures(received)).toEqual(["Speech provider connection failed"]);
+    expect(link.closed).toBe(1);
+    socket.send(new Int8Array([1]));
+    expect(link.send).not.toHaveBeenCalled();
   });
 });

@@ -4,6 +4,7 @@
  * there while the service socket stays open as the control channel, and reports the
  * provider's results in the service's own frame vocabulary.
  */
+import { createDirectSpeechOpener } from "./direct";
 import { frameEvent, parseFrame, type SpeechFrame } from "./speechFrames";
 import { getAzureRegion } from "./speechUrls";
 
@@ -33,7 +34,8 @@ export interface WebSocketLike {
 
 /** An outside provider's link, opened on the service's word. */
 export interface DirectSpeechLink {
-  readonly bufferedAmount: number;
+  /** The provider socket's backlog; undefined when the provider has no socket of its own open. */
+  readonly bufferedAmount: number | undefined;
   readonly finalResultTimeoutMs: number;
   send(data: string | SpeechAudio): void;
   renew(direct: Record<string, unknown>): void;
@@ -46,14 +48,17 @@ export interface DirectSpeechContext {
   sendControl(frame: SpeechFrame): void;
   /** Reports a provider result as a service frame. */
   deliver(frame: SpeechFrame): void;
+  /** Reports a made-up task-failed with the reason and closes everything. */
   fail(reason: string): void;
+  /** Closes everything once the provider's task has ended. */
+  end(): void;
 }
 
 export type DirectSpeechOpener = (direct: Record<string, unknown>, context: DirectSpeechContext) => DirectSpeechLink;
 
 export interface SpeechSocketOptions {
   createSocket?: (url: string) => WebSocketLike;
-  /** Provider links; without one a "direct-speech" hand-over fails the task visibly. */
+  /** Provider links; by default the ElevenLabs and Azure links. */
   openDirectLink?: DirectSpeechOpener;
   timeZone?: string;
 }
@@ -74,6 +79,7 @@ export class SpeechSocket {
   private closeReported = false;
   private authorizationTimer: ReturnType<typeof setTimeout> | null = null;
   private direct: DirectSpeechLink | null = null;
+  private switched = false;
   private directTaskId = "";
 
   constructor(url: string, options: SpeechSocketOptions = {}) {
@@ -91,7 +97,7 @@ export class SpeechSocket {
   }
 
   get bufferedAmount(): number {
-    return this.direct ? this.direct.bufferedAmount : this.socket.bufferedAmount;
+    return this.direct?.bufferedAmount ?? this.socket.bufferedAmount;
   }
 
   get finalResultTimeoutMs(): number {
@@ -104,8 +110,9 @@ export class SpeechSocket {
   }
 
   send(data: string | SpeechAudio): void {
-    if (this.direct) {
-      this.direct.send(data);
+    // Once handed over, nothing the user sends goes to the service, even after the link is gone.
+    if (this.switched) {
+      this.direct?.send(data);
       return;
     }
     if (typeof data === "string") {
@@ -156,15 +163,24 @@ export class SpeechSocket {
       return;
     }
     const name = frameEvent(frame);
-    if (name === "direct-speech" && isRecord(frame.direct)) {
+    if (name === "direct-speech") {
       this.stopAuthorizationTimer();
+      // A socket hands over once; a second hand-over or one without a token is not trusted.
+      const direct = frame.direct;
+      if (this.switched || !isRecord(direct) || typeof direct.token !== "string" || direct.token === "") {
+        this.fail("Invalid speech authorization");
+        return;
+      }
+      this.switched = true;
       const taskId = frame.header?.task_id;
       this.directTaskId = typeof taskId === "string" ? taskId : "";
-      this.openDirect(frame.direct);
+      this.openDirect(direct);
       return;
     }
-    if (name === "speech-token-refreshed" && isRecord(frame.direct)) {
-      this.direct?.renew(frame.direct);
+    if (name === "speech-token-refreshed") {
+      // The link checks that the token is for its provider and region.
+      if (!this.direct || !isRecord(frame.direct)) this.fail("Invalid speech token refresh");
+      else this.direct.renew(frame.direct);
       return;
     }
     if (name === "task-started") this.stopAuthorizationTimer();
@@ -188,22 +204,28 @@ export class SpeechSocket {
   }
 
   private openDirect(direct: Record<string, unknown>): void {
-    if (!this.options.openDirectLink) {
-      this.fail("Unsupported speech provider");
-      return;
-    }
+    const open = this.options.openDirectLink ?? defaultDirectOpener;
+    let link: DirectSpeechLink;
     try {
-      this.direct = this.options.openDirectLink(direct, {
+      link = open(direct, {
         taskId: this.directTaskId,
         sendControl: (frame) => {
-          if (this.socket.readyState === OPEN) this.socket.send(JSON.stringify(frame));
+          if (!this.closing && this.socket.readyState === OPEN) this.socket.send(JSON.stringify(frame));
         },
         deliver: (frame) => this.deliver(frame),
         fail: (reason) => this.fail(reason),
+        end: () => this.close(),
       });
     } catch (error) {
-      this.fail(error instanceof Error ? error.message : String(error));
+      this.fail(error instanceof Error && error.message ? error.message : "Invalid speech authorization");
+      return;
     }
+    // The link may have failed while opening; it must not outlive the socket.
+    if (this.closing) {
+      link.close();
+      return;
+    }
+    this.direct = link;
   }
 
   private deliver(frame: SpeechFrame): void {
@@ -233,5 +255,7 @@ export class SpeechSocket {
     this.authorizationTimer = null;
   }
 }
+
+const defaultDirectOpener = createDirectSpeechOpener();
 
 export const SOCKET_STATE = { CONNECTING, OPEN, CLOSING, CLOSED } as const;

@@ -1,2 +1,9 @@
-// Shows the not-available notice until this screen is part of the app.
-export { NotAvailableYet as default } from "@/features/layout";
+import { useParams } from "react-router-dom";
+import { SignInRequiredState, useAuth } from "@/features/auth";
+import { MockInterviewRecordDetailPage } from "@/features/mockInterview";
+
+export default function MockInterviewRecord() {
+  const { slug = "" } = useParams();
+  const { isAuthenticated } = useAuth();
+  return isAuthenticated ? <MockInterviewRecordDetailPage key={slug} recordId={slug} /> : <SignInRequiredState />;
+}

@@ -1,2 +1,7 @@
-// Shows the not-available notice until this screen is part of the app.
-export { NotAvailableYet as default } from "@/features/layout";
+import { SignInRequiredState, useAuth } from "@/features/auth";
+import { MockInterviewStartPage } from "@/features/mockInterview";
+
+export default function MockInterviewStart() {
+  const { isAuthenticated } = useAuth();
+  return isAuthenticated ? <MockInterviewStartPage /> : <SignInRequiredState />;
+}

@@ -1,2 +1,9 @@
-// Shows the not-available notice until this screen is part of the app.
-export { NotAvailableYet as default } from "@/features/layout";
+import { useParams } from "react-router-dom";
+import { SignInRequiredState, useAuth } from "@/features/auth";
+import { MockInterviewPage } from "@/features/mockInterview";
+
+export default function MockInterview() {
+  const { slug = "" } = useParams();
+  const { isAuthenticated } = useAuth();
+  return isAuthenticated ? <MockInterviewPage slug={slug} /> : <SignInRequiredState />;
+}

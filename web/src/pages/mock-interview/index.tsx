@@ -1,2 +1,1 @@
-// Shows the not-available notice until this screen is part of the app.
-export { NotAvailableYet as default } from "@/features/layout";
+export { MockInterviewRecordsPage as default } from "@/features/mockInterview";

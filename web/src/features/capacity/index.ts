@@ -1,0 +1,1 @@
+export { CapacityBanner, type CapacityBannerProps } from "./CapacityBanner";
