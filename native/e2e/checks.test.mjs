@@ -93,7 +93,7 @@ describe("checks before a live interview in the desktop host", () => {
       message: "the low-balance notice",
       timeout: 10000,
     });
-    assert.match(await s.execute(`return document.querySelector('[data-testid="readiness-notice"]').innerText`), /3\.5 points left/);
+    assert.match(await s.execute(`return document.querySelector('[data-testid="readiness-notice"]').innerText`), /points left: 3\.5\)/);
 
     await s.execute(click('[data-testid="open-audio-check"]'));
     await waitFor(() => s.execute("return !!document.querySelector('[data-testid=\"audio-check-panel\"]')"), {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Desktop end-to-end tests: a private X display with a window manager, a D-Bus session, and
 # WebKitWebDriver driving the real host binary.
+#   run.sh [FILES]                    the tests (all *.test.mjs by default)
+#   run.sh --program FILE [ARGS]      a program such as a benchmark, under the same display
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 self="$here/$(basename "$0")"
@@ -26,6 +28,12 @@ printf 'e2e-keyring' | HOME="$keyring_home" XDG_DATA_HOME="$keyring_home/data" \
 keyring=$!
 trap 'kill $wm $keyring 2>/dev/null || true; rm -rf "$keyring_home"' EXIT
 for _ in $(seq 1 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+# `run.sh --program FILE [ARGS]` runs a plain program (a benchmark) in the same environment.
+if [ "${1:-}" = "--program" ]; then
+  shift
+  node "$@"
+  exit $?
+fi
 files=("$@")
 [ ${#files[@]} -gt 0 ] || files=(*.test.mjs)
 node --test --test-concurrency=1 "${files[@]}"

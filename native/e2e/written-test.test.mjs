@@ -53,6 +53,8 @@ describe("a written test in the desktop host", () => {
 
   const newCards = async (before) => (await cards(s)).filter((card) => !before.some((old) => old.id === card.id));
   const answered = (card) => card.states.includes("answer");
+  // Uploads held back in the page for a moment, as on a slower network.
+  const holdUploads = (ms) => s.execute(`window.__holdUploadsMs = ${ms}; return true;`);
   // Answers streamed slowly enough that each stage is on screen for a while.
   const slowAnswers = async (count) => {
     for (let i = 0; i < count; i++) await api("/__test/question_script", { body: { stream: "vision", delay_ms: 120, chunk_size: 24 } });
@@ -85,6 +87,7 @@ describe("a written test in the desktop host", () => {
   test("the screenshot shortcut captures the question; its card goes uploading → thinking → streamed answer", async () => {
     assert.equal(await s.execute(`return document.querySelector('[data-testid="triple-click-status"]').dataset.key`), "interview.shortcutGuide.status.active");
     await slowAnswers(1);
+    await holdUploads(400);
     await pressOver(question.id, "ctrl+q");
     const [card] = await waitFor(async () => {
       const found = (await cards(s)).filter(answered);
@@ -163,6 +166,7 @@ describe("a written test in the desktop host", () => {
     const first = { x: X + 20, y: Y + 20 };
     const second = { x: X + WIDTH - 30, y: Y + HEIGHT - 70 };
     await slowAnswers(1);
+    await holdUploads(400);
     await tripleClickAt(first.x, first.y);
     await waitFor(
       () => s.execute(`return document.querySelector('[data-testid="triple-click-status"]').dataset.key`).then((key) => key.endsWith("waitingSecondPoint")),
@@ -189,6 +193,7 @@ describe("a written test in the desktop host", () => {
 
   test("automatic screenshots every 10 s make cards, and stop when switched off", async () => {
     const before = await cards(s);
+    await holdUploads(0);
     await slowAnswers(2);
     await sleep(1100);
     await s.click('[data-testid="auto-screenshot"]');
@@ -202,7 +207,7 @@ describe("a written test in the desktop host", () => {
     }, { message: "two automatic cards", timeout: 35000 });
     const secondAfter = Date.now() - startedAt;
     assert.ok(secondAfter >= 9000, `the second picture came after the interval, not at once (${secondAfter} ms)`);
-    assert.ok(automatic.every((card) => card.states[0] === "uploading"));
+    assert.ok(automatic.every((card) => card.images.length === 1 && card.answer !== ""), JSON.stringify(automatic));
 
     await s.click('[data-testid="auto-screenshot"]');
     await waitFor(() => s.execute(`return document.querySelector('[data-testid="auto-screenshot"]').dataset.active === "false"`), {
@@ -222,7 +227,7 @@ describe("a written test in the desktop host", () => {
     await waitFor(async () => (await recordItems(token, recordId)).length >= 5, { message: "earlier exchanges kept", timeout: 20000 });
     const itemsBefore = (await recordItems(token, recordId)).length;
     const before = await cards(s);
-    await s.execute("window.__holdUploadsMs = 3000; return true;");
+    await holdUploads(3000);
     await sleep(1100);
     await pressOver(question.id, "ctrl+q");
     await waitFor(async () => (await newCards(before)).some((card) => card.states.at(-1) === "uploading"), {

@@ -98,6 +98,7 @@ test("a question streams reasoning, then the answer in pieces, closed by an empt
 
 test("fast response comes from the record, and the switched-on tools stream their events first", async () => {
   const user = await svc.user();
+  await svc.post("/__test/user_standing", null, { user_id: user.id, cumulative_amount_cents: 1900 });
   const recordId = await liveRecord(user.id);
   // Records are created with fast response off; the test sets the stored flag directly.
   svc.app.services.db.prepare("UPDATE records SET fast_response = 1 WHERE id = ?").run(recordId);
@@ -194,6 +195,7 @@ test("chunkText never splits a character made of two UTF-16 units", () => {
 
 test("a record reopens with every exchange that was answered to its end, oldest first", async () => {
   const user = await svc.user();
+  await svc.post("/__test/user_standing", null, { user_id: user.id, cumulative_amount_cents: 1900 });
   const recordId = (await svc.post("/copilot/create", user.token, { company: "Acme", position: "Backend", interview_type: 1 })).body.record_id;
   await svc.post("/__test/clock", null, { now: 1_750_000_000 });
   await svc.post("/copilot/start", user.token, { record_id: recordId });

@@ -81,7 +81,7 @@ describe("readiness notice", () => {
       const notice = s.page.getByTestId("readiness-notice");
       await notice.waitFor();
       assert.equal(await notice.getAttribute("data-reasons"), "low_points");
-      assert.match(await notice.textContent(), /12\.34 points left/);
+      assert.match(await notice.textContent(), /points left: 12\.34\)/);
       await s.page.screenshot({ path: join(shots, "readiness-low-balance-en.png") });
       await notice.getByRole("button", { name: "Add credits" }).click();
       await s.page.waitForURL(/\/charge$/);
@@ -109,6 +109,23 @@ describe("readiness notice", () => {
       } finally {
         await s.close();
       }
+    }
+  });
+
+  test("on a phone the button goes below the text and the checklist hides its refresh button", async () => {
+    const s = await openReadySession({ account: { remain_points: 1, membership_expires_at: null }, width: 390 });
+    try {
+      const notice = s.page.getByTestId("readiness-notice");
+      await notice.waitFor();
+      const text = await notice.locator("p[data-reason]").boundingBox();
+      const button = await s.page.getByTestId("readiness-notice-action").boundingBox();
+      assert.ok(button.y >= text.y + text.height, `button ${JSON.stringify(button)} below text ${JSON.stringify(text)}`);
+      assert.equal(await s.page.getByTestId("pre-start-refresh").isVisible(), false);
+      const overflow = await s.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.equal(overflow, 0);
+      await s.page.screenshot({ path: join(shots, "readiness-phone-en.png") });
+    } finally {
+      await s.close();
     }
   });
 

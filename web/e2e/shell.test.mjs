@@ -233,7 +233,7 @@ describe("desktop browser: sidebar", () => {
       await sidebar.getByTestId("sidebar-user").waitFor();
       await sidebar.getByRole("button", { name: "Start assessment" }).click();
       const dialog = signedIn.page.getByRole("dialog", { name: "Start assessment" });
-      await dialog.getByText("Not available yet").waitFor();
+      await dialog.getByTestId("written-test-company").waitFor();
       assert.equal(await location(signedIn.page), "/home");
       await dialog.getByRole("button", { name: "Close" }).first().click();
       await dialog.waitFor({ state: "detached" });

@@ -1,39 +1,31 @@
-// A PulseAudio server of a test's own: its default sink is a null sink, so whatever the host plays
-// is what its system-audio capture hears, and what a test plays there is heard the same way.
-// With `microphone`, a second null sink feeds a virtual source that is the default microphone: a
-// test plays into that sink to speak into the host's microphone capture. `recordSink` records what
-// a program plays into the null sink, to measure it without any sound hardware (read-aloud tests).
+// A private PulseAudio whose default sink is a null sink, and a recorder of that sink's monitor:
+// what a program plays there can be measured without any sound hardware, and what a test plays
+// there is what the host's system-audio capture hears. With `microphone`, a second null sink feeds
+// a virtual source that is the default microphone: a test plays into that sink to speak into the
+// host's microphone capture. Used by the desktop and browser tests of read-aloud, the live session
+// and the audio checks.
 import { execFileSync, spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { waitFor } from "./webdriver.mjs";
+
+const RATE = 48000;
+const CHANNELS = 2;
 
 export const OUTPUT_SINK = "test_output";
 export const MICROPHONE_SINK = "test_microphone_feed";
 export const MICROPHONE_SOURCE = "test_microphone";
 
-export async function startPrivatePulse(dir, { microphone = false } = {}) {
-  const server = `unix:${join(dir, "pulse-native")}`;
-  const modules = [
-    "-L", `module-native-protocol-unix socket=${join(dir, "pulse-native")} auth-anonymous=1`,
-    "-L", `module-null-sink sink_name=${OUTPUT_SINK} rate=48000`,
-  ];
-  if (microphone) {
-    modules.push(
-      "-L", `module-null-sink sink_name=${MICROPHONE_SINK} rate=48000`,
-      // A real (non-monitor) source: the host lists monitors as no microphone.
-      "-L", `module-remap-source master=${MICROPHONE_SINK}.monitor source_name=${MICROPHONE_SOURCE} source_properties=device.description=Test-Microphone`,
-    );
+async function until(check, message, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if (check()) return;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${message}`);
+    await new Promise((r) => setTimeout(r, 100));
   }
-  modules.push("-L", "module-always-sink");
-  const child = spawn(
-    "pulseaudio",
-    ["-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--use-pid-file=no", "--log-target=stderr", ...modules],
-    {
-      env: { ...process.env, HOME: dir, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir, PULSE_STATE_PATH: dir },
-      stdio: ["ignore", "pipe", "pipe"],
-    },
-  );
+}
+
+function spawnLogged(cmd, args, opts) {
+  const child = spawn(cmd, args, { stdio: ["ignore", "pipe", "pipe"], ...opts });
   const log = { text: "" };
   child.stdout.on("data", (d) => (log.text += d));
   child.stderr.on("data", (d) => (log.text += d));
@@ -43,10 +35,37 @@ export async function startPrivatePulse(dir, { microphone = false } = {}) {
     child.kill("SIGTERM");
     await exited;
   };
+  return { child, log, exited, stop };
+}
+
+/**
+ * Starts the server in `dir`; `server` is the address for PULSE_SERVER or --server. The default
+ * source is the output's monitor, or the virtual microphone when `microphone` is set.
+ */
+export async function startPrivatePulse(dir, { microphone = false } = {}) {
+  const socket = join(dir, "pulse-native");
+  const server = `unix:${socket}`;
+  const modules = [
+    "-L", `module-native-protocol-unix socket=${socket} auth-anonymous=1`,
+    "-L", `module-null-sink sink_name=${OUTPUT_SINK} rate=${RATE}`,
+  ];
+  if (microphone) {
+    modules.push(
+      "-L", `module-null-sink sink_name=${MICROPHONE_SINK} rate=${RATE}`,
+      // A real (non-monitor) source: the host lists no monitor as a microphone.
+      "-L", `module-remap-source master=${MICROPHONE_SINK}.monitor source_name=${MICROPHONE_SOURCE} source_properties=device.description=Test-Microphone`,
+    );
+  }
+  modules.push("-L", "module-always-sink");
+  const pulse = spawnLogged(
+    "pulseaudio",
+    ["-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "--use-pid-file=no", "--log-target=stderr", ...modules],
+    { env: { ...process.env, HOME: dir, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir, PULSE_STATE_PATH: dir } },
+  );
   const defaultSource = microphone ? MICROPHONE_SOURCE : `${OUTPUT_SINK}.monitor`;
-  await waitFor(
-    () => {
-      if (child.exitCode !== null) throw new Error(`pulseaudio exited: ${log.text}`);
+  try {
+    await until(() => {
+      if (pulse.child.exitCode !== null) throw new Error(`pulseaudio exited: ${pulse.log.text}`);
       try {
         execFileSync("pactl", [`--server=${server}`, "set-default-sink", OUTPUT_SINK], { stdio: "ignore" });
         execFileSync("pactl", [`--server=${server}`, "set-default-source", defaultSource], { stdio: "ignore" });
@@ -54,16 +73,15 @@ export async function startPrivatePulse(dir, { microphone = false } = {}) {
       } catch {
         return false;
       }
-    },
-    { message: "private PulseAudio up", timeout: 10000 },
-  ).catch(async (error) => {
-    await stop();
+    }, "private PulseAudio up");
+  } catch (error) {
+    await pulse.stop();
     throw error;
-  });
-  return { server, stop, log };
+  }
+  return { server, stop: pulse.stop, log: pulse.log };
 }
 
-/** Plays a sound file into a sink of the private server; resolves when it has played. */
+/** Plays a sound file into a sink of the private server; returns when it has played. */
 export function play(server, sink, file) {
   execFileSync("paplay", [`--server=${server}`, `--device=${sink}`, file]);
 }
@@ -99,30 +117,13 @@ export function playLoop(server, sink, file) {
   };
 }
 
-const RATE = 48000;
-const CHANNELS = 2;
-
-function spawnLogged(cmd, args, opts) {
-  const child = spawn(cmd, args, { stdio: ["ignore", "pipe", "pipe"], ...opts });
-  const log = { text: "" };
-  child.stdout.on("data", (d) => (log.text += d));
-  child.stderr.on("data", (d) => (log.text += d));
-  const exited = new Promise((r) => child.once("exit", r));
-  const stop = async () => {
-    if (child.exitCode !== null || child.signalCode !== null) return;
-    child.kill("SIGTERM");
-    await exited;
-  };
-  return { child, log, exited, stop };
-}
-
 /**
  * Records the null sink's monitor with parec (16-bit, 48 kHz, stereo) into `file` until stopped;
  * `stop()` answers the recording's levels.
  */
 export async function recordSink(server, file) {
   const rec = spawnLogged("parec", [
-    `--server=${server}`, "--device=test_output.monitor", "--format=s16le", `--rate=${RATE}`, `--channels=${CHANNELS}`,
+    `--server=${server}`, `--device=${OUTPUT_SINK}.monitor`, "--format=s16le", `--rate=${RATE}`, `--channels=${CHANNELS}`,
     "--latency-msec=20", "--raw", file,
   ]);
   // parec needs a moment to connect; sound played before that would be lost.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/command_list.hpp"
+#include "app/downloads.hpp"
 #include "app/host_commands.hpp"
 #include "app/main_window.hpp"
 #include "app/plugins.hpp"
@@ -85,6 +86,7 @@ void setup_app(shell::App& app) {
   initialize_window_privacy(app);
   handle_window_close_requested(app);
   install_status_icon(app);
+  install_downloads(app);
 }
 
 int run(int argc, char** argv) {

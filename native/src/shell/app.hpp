@@ -77,6 +77,8 @@ class App {
   HostEvents& events() { return events_; }
   /** The pool that runs task commands. */
   TaskPool& tasks() { return tasks_; }
+  /** The web context every window shares (its downloads, its schemes). Main thread only. */
+  WebKitWebContext* web_context() const { return web_context_; }
 
  private:
   friend class AppBuilder;

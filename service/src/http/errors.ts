@@ -9,6 +9,7 @@ export const ErrorCode = {
   InsufficientBalance: 1209,
   Forbidden: 1211,
   RateLimited: 1214,
+  MemberLevelRequired: 1216,
   RecordNotInProgress: 1302,
 } as const;
 

@@ -7,6 +7,7 @@ import { knowledgeImportModule } from "./knowledgeImport.js";
 import { hotwordModule } from "./hotword.js";
 import { memberGrowthModule, memberGrowthTestControlModule } from "./memberGrowth.js";
 import { answersModule } from "./answers/index.js";
+import { aiToolsModule } from "./aiTools.js";
 import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
 import { translationModule } from "./translation/index.js";
@@ -27,6 +28,7 @@ export const defaultModules: ServiceModule[] = [
   authModule,
   copilotModule,
   answersModule,
+  aiToolsModule,
   screenshotModule,
   readinessModule,
   translationModule,

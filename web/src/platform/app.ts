@@ -1,8 +1,8 @@
 /**
  * The host as an application: its identity, opening addresses outside the
- * window, restarting, and the self-update channel.
+ * window, restarting, files the page downloads, and the self-update channel.
  */
-import { invoke } from "./host";
+import { invoke, listen, type UnlistenFn } from "./host";
 
 export function getAppVersion(): Promise<string> {
   return invoke<string>("plugin:app|version");
@@ -35,6 +35,37 @@ export async function openExternalUrl(url: string): Promise<void> {
 /** Resolves only if the restart could not happen; on success the page goes away. */
 export async function restartApp(): Promise<void> {
   await invoke<null>("plugin:process|restart");
+}
+
+// ---------------------------------------------------------------------------
+// Downloads: a link with a download attribute the page clicks is saved by the
+// host in the user's download folder; exactly one of these events follows.
+
+export const DOWNLOAD_FINISHED_EVENT = "download-finished";
+export const DOWNLOAD_FAILED_EVENT = "download-failed";
+
+export interface DownloadFinishedEvent {
+  /** The name saved under (the page's name, cleaned, numbered if taken). */
+  fileName: string;
+  path: string;
+  /** The link's address (blob: or https:). */
+  url: string;
+}
+
+export interface DownloadFailedEvent {
+  fileName: string;
+  error: string;
+  url: string;
+}
+
+/** The file is completely written. */
+export function onDownloadFinished(handler: (event: DownloadFinishedEvent) => void): Promise<UnlistenFn> {
+  return listen<DownloadFinishedEvent>(DOWNLOAD_FINISHED_EVENT, handler);
+}
+
+/** Nothing usable was saved; `error` is a text to show. */
+export function onDownloadFailed(handler: (event: DownloadFailedEvent) => void): Promise<UnlistenFn> {
+  return listen<DownloadFailedEvent>(DOWNLOAD_FAILED_EVENT, handler);
 }
 
 // ---------------------------------------------------------------------------

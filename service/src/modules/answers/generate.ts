@@ -7,9 +7,17 @@
 export interface AnswerFlags {
   webSearch: boolean;
   calculator: boolean;
+  codeInterpreter?: boolean;
+  imageProcess?: boolean;
+  /** Snippets recalled from the record's knowledge base; none: no recall step. */
+  knowledge?: readonly { question: string; answer: string }[];
 }
 
-export type ToolId = "web_search" | "calculator";
+export const TOOL_IDS = ["web_search", "calculator", "code_interpreter", "image_process", "knowledge_recall"] as const;
+export type ToolId = (typeof TOOL_IDS)[number];
+
+/** Keeps a generated result picture and gives back the address the stream names it by. */
+export type ImageMaker = (seed: number) => string;
 
 /** One tool message of the stream; `tool` says which entry of the stored trace it belongs to. */
 export interface ToolStep {
@@ -110,9 +118,23 @@ export function buildVisionAnswer(images: readonly ImageFacts[]): string {
   ].join("\n");
 }
 
-export function buildToolSteps(question: string, flags: AnswerFlags, startMs: number): ToolStep[] {
+export function buildToolSteps(question: string, flags: AnswerFlags, startMs: number, makeImage?: ImageMaker): ToolStep[] {
   const steps: ToolStep[] = [];
   const h = hash(question);
+  if (flags.knowledge && flags.knowledge.length > 0) {
+    steps.push({
+      tool: "knowledge_recall",
+      type: "tool_result",
+      payload: {
+        tool: {
+          tool: "knowledge_recall",
+          status: "completed",
+          events: [{ tool: "knowledge_recall", stage: "completed", time: startMs, display_key: "tool.knowledge.completed" }],
+          results: { knowledge: { items: flags.knowledge.slice(0, 3).map(({ question: q, answer }) => ({ question: q, answer })) } },
+        },
+      },
+    });
+  }
   if (flags.webSearch) {
     const searching = {
       tool: "web_search",
@@ -157,6 +179,55 @@ export function buildToolSteps(question: string, flags: AnswerFlags, startMs: nu
           status: "completed",
           events: [{ tool: "calculator", stage: "completed", time: startMs + 3 }],
           results: { calculator: { expression: `${n}*(${n}+1)/2`, result: String((n * (n + 1)) / 2) } },
+        },
+      },
+    });
+  }
+  if (flags.imageProcess) {
+    const operations = [
+      { type: "zoom", image_index: 0, bbox: [40, 20, 200, 120], scale: 2, summary: "Enlarged the question area" },
+      { type: "rotate", image_index: 0, degree: 90, summary: "Turned the picture upright" },
+    ];
+    steps.push({
+      tool: "image_process",
+      type: "tool_event",
+      payload: { event: { tool: "image_process", stage: "processing", time: startMs + 4, display_key: "tool.image_process.processing" } },
+    });
+    const done = operations.map((op, i) => (makeImage ? { ...op, result_image_url: makeImage(h + i) } : op));
+    steps.push({
+      tool: "image_process",
+      type: "tool_result",
+      payload: {
+        tool: {
+          tool: "image_process",
+          status: "completed",
+          events: [{ tool: "image_process", stage: "completed", time: startMs + 5 }],
+          results: { image_process: { image_count: 1, operations: done } },
+        },
+      },
+    });
+  }
+  if (flags.codeInterpreter) {
+    const n = 2 + (h % 7);
+    const code = `total = sum(range(1, ${n + 1}))\nprint(total)`;
+    const execution: Record<string, unknown> = { id: `run-${h % 10000}-1`, status: "completed", code, logs: `${(n * (n + 1)) / 2}\n` };
+    if (makeImage) execution.images = [makeImage(h + 7)];
+    const executions = [execution];
+    steps.push({
+      tool: "code_interpreter",
+      type: "tool_event",
+      payload: { event: { tool: "code_interpreter", stage: "running", time: startMs + 6, display_key: "tool.code_interpreter.running" } },
+    });
+    const results = { execution_count: 1, executions };
+    steps.push({
+      tool: "code_interpreter",
+      type: "tool_result",
+      payload: {
+        tool: {
+          tool: "code_interpreter",
+          status: "completed",
+          events: [{ tool: "code_interpreter", stage: "result", time: startMs + 7 }],
+          results: { code_interpreter: results },
         },
       },
     });

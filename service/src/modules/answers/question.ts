@@ -9,6 +9,8 @@ import type { AnswerScripts } from "./scripts.js";
 import { keepExchange } from "./exchanges.js";
 import { streamAnswer } from "./stream.js";
 import { exchangeRelay } from "./relay.js";
+import { flagsFor, imageMaker, recallKnowledge } from "./tools.js";
+import { requireToolLevels } from "../../domain/toolLevels.js";
 
 const MAX_QUESTION_LENGTH = 20000;
 
@@ -26,6 +28,7 @@ export function registerQuestion({ router, services }: ModuleContext, scripts: A
     const calculator = body.optionalBool("enable_calculator") ?? false;
     const record = ownRecord(db, ctx.user.id, recordId);
     if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
+    requireToolLevels(ctx.user, { webSearch });
     if (!isMember(ctx.user, clock.nowSeconds()) && ctx.user.remain_points <= 0) {
       throw insufficientBalance("Insufficient balance, please recharge");
     }
@@ -36,7 +39,12 @@ export function registerQuestion({ router, services }: ModuleContext, scripts: A
     relay.opening(question, []);
     const plan = {
       think: buildThink(question),
-      toolSteps: buildToolSteps(question, { webSearch, calculator }, askedAt * 1000),
+      toolSteps: buildToolSteps(
+        question,
+        flagsFor({ webSearch, calculator, codeInterpreter: false, imageProcess: false }, recallKnowledge(db, record), script?.tools),
+        askedAt * 1000,
+        imageMaker(db, ctx.req, config, ctx.user.id, askedAt),
+      ),
       answer: buildAnswer(question),
       fastResponse: record.fast_response === 1,
     };

@@ -1,5 +1,6 @@
 import type { Fields } from "../../http/fields.js";
 import { badRequest } from "../../http/errors.js";
+import { TOOL_IDS, type ToolId } from "./generate.js";
 
 /** What a test can make the next answer do. */
 export type ScriptMode = "normal" | "stream_error" | "system_error" | "drop" | "no";
@@ -23,6 +24,8 @@ export interface AnswerScript {
   chunkSize?: number;
   code?: number;
   message?: string;
+  /** The tools the answer runs, replacing the request's switches (tool payloads for tests). */
+  tools?: ToolId[];
 }
 
 export class AnswerScripts {
@@ -67,6 +70,12 @@ export function readScript(body: Fields): AnswerScript {
   if (delayMs !== undefined) script.delayMs = delayMs;
   const code = body.optionalInt("code", { min: 1000, max: 9999 });
   if (code !== undefined) script.code = code;
+  const tools = body.optionalStringList("tools");
+  if (tools !== undefined) {
+    const unknown = tools.find((t) => !(TOOL_IDS as readonly string[]).includes(t));
+    if (unknown !== undefined) throw badRequest(`tools: unknown tool ${unknown}`);
+    script.tools = tools as ToolId[];
+  }
   if (mode === "no" && script.answer !== undefined) throw badRequest("mode no takes no answer text");
   return script;
 }

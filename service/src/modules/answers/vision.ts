@@ -10,6 +10,8 @@ import type { AnswerScripts } from "./scripts.js";
 import { keepExchange } from "./exchanges.js";
 import { streamAnswer } from "./stream.js";
 import { exchangeRelay } from "./relay.js";
+import { flagsFor, imageMaker, recallKnowledge } from "./tools.js";
+import { requireToolLevels } from "../../domain/toolLevels.js";
 
 const MAX_IMAGES = 10;
 const END_OF_STREAM = "[DONE]";
@@ -32,14 +34,16 @@ export function registerVision({ router, services }: ModuleContext, scripts: Ans
       if (id === null) throw badRequest(`image_urls[${i}] is not an image uploaded to this service`);
       return id;
     });
-    body.optionalBool("deep_think");
+    const deepThink = body.optionalBool("deep_think") ?? false;
     const webSearch = body.optionalBool("enable_web_search") ?? false;
-    const calculator = body.optionalBool("enable_calculator") ?? false;
-    body.optionalBool("enable_image_process");
-    body.optionalBool("enable_code_interpreter");
+    const codeInterpreter = body.optionalBool("enable_code_interpreter") ?? false;
+    // The code interpreter replaces the calculator, and web search excludes image processing.
+    const calculator = (body.optionalBool("enable_calculator") ?? false) && !codeInterpreter;
+    const imageProcess = (body.optionalBool("enable_image_process") ?? false) && !webSearch;
 
     const record = ownRecord(db, ctx.user.id, recordId);
     if (!isRunning(record.status)) throw notInProgress("Record is not in progress");
+    requireToolLevels(ctx.user, { deepThink, webSearch, codeInterpreter, imageProcess });
     if (!isMember(ctx.user, clock.nowSeconds()) && ctx.user.remain_points <= 0) {
       throw insufficientBalance("Insufficient balance, please recharge");
     }
@@ -58,7 +62,12 @@ export function registerVision({ router, services }: ModuleContext, scripts: Ans
     const seedText = images.map((i) => i.digest).join("");
     const plan = {
       think: buildVisionThink(images),
-      toolSteps: buildToolSteps(seedText, { webSearch, calculator }, askedAt * 1000),
+      toolSteps: buildToolSteps(
+        seedText,
+        flagsFor({ webSearch, calculator, codeInterpreter, imageProcess }, recallKnowledge(db, record), script?.tools),
+        askedAt * 1000,
+        imageMaker(db, ctx.req, config, ctx.user.id, askedAt),
+      ),
       answer: buildVisionAnswer(images),
       endMarker: END_OF_STREAM,
     };

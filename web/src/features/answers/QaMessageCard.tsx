@@ -9,16 +9,18 @@ import {
   type KeyboardEvent as ReactKeyboardEvent,
   type ReactNode,
 } from "react";
-import { Copy, Loader2, X } from "lucide-react";
+import { Bot, BriefcaseBusiness, Copy, Lightbulb, Loader2, UserRound, X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Link, useInRouterContext } from "react-router-dom";
 import { Button } from "@/components/ui/button";
+import { ToolTraceBadges } from "@/features/toolTrace";
 import { TranslationView } from "@/features/translation";
 import { mergeClassNames } from "@/lib/utils";
 import { buildAnswerRequestBody } from "./answerRequest";
 import { runCardAnswerRequest, shouldSendAnswerRequest, type CardRequestHandle } from "./cardRequest";
 import { copyAnswerAsText } from "./copyAnswer";
 import { FastResponseBadge } from "./FastResponseBadge";
+import { ImagePreview } from "./ImagePreview";
 import { MarkdownContent } from "./markdown/MarkdownContent";
 import { sanitizeQuestionHtml } from "./markdown/sanitizeQuestionHtml";
 import { isInsufficientCreditError } from "./streamErrors";
@@ -55,39 +57,6 @@ function OpenQuestionText({ text }: { text: string }) {
   );
 }
 
-function ImagePreview({ url, onClose }: { url: string; onClose(): void }) {
-  const { t } = useTranslation();
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (["Escape", "Enter", " "].includes(event.key)) {
-        event.preventDefault();
-        onClose();
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
-  }, [onClose]);
-  return (
-    <div
-      role="dialog"
-      aria-modal="true"
-      aria-label={t("interview.detail.imagePreviewTitle")}
-      className="fixed inset-0 z-50 flex items-center justify-center bg-black/80 p-4"
-      onClick={onClose}
-    >
-      <img src={url} alt="" className="max-h-[90vh] w-auto object-contain" style={{ maxWidth: "min(92vw, 900px)" }} />
-      <button
-        type="button"
-        className="absolute right-4 top-4 rounded-full bg-white/20 p-2 text-white"
-        aria-label={t("interview.detail.closeImagePreview")}
-        onClick={onClose}
-      >
-        <X className="h-5 w-5" aria-hidden="true" />
-      </button>
-    </div>
-  );
-}
-
 function ChargeLink({ children }: { children: ReactNode }) {
   const inRouter = useInRouterContext();
   const className = "font-medium text-red-700 underline dark:text-red-300";
@@ -119,6 +88,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
     isThinkEnd,
     isThinkExpanded,
     fastResponse,
+    toolTrace,
     fromVision,
     visionProgressStage,
     answerError,
@@ -276,12 +246,12 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
             </>
           ) : isInterviewer ? (
             <>
-              <span aria-hidden="true">🧑🏻‍💻</span>
+              <BriefcaseBusiness className="h-3.5 w-3.5" aria-hidden="true" />
               <span>{t("interview.detail.interviewer")}</span>
             </>
           ) : (
             <>
-              <span aria-hidden="true">👨‍💼</span>
+              <UserRound className="h-3.5 w-3.5" aria-hidden="true" />
               <span>{t("interview.detail.candidate")}</span>
             </>
           )}
@@ -330,7 +300,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
                 onClick={toggleThink}
                 onKeyDown={onThinkKey}
               >
-                <span aria-hidden="true">🤔</span>
+                <Lightbulb className="h-3.5 w-3.5" aria-hidden="true" />
                 <span className={mergeClassNames(!isThinkEnd && "animate-pulse")}>{t("interview.detail.thinking")}</span>
                 {isThinkEnd && (
                   <span className="ml-auto">
@@ -356,7 +326,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
           {answer !== "" && (
             <div data-testid="answer">
               <div className="mb-1 flex items-center gap-1.5 text-xs text-muted-foreground">
-                <span aria-hidden="true">🤖</span>
+                <Bot className="h-3.5 w-3.5" aria-hidden="true" />
                 <span>{t("interview.detail.aiAssistant")}</span>
                 <FastResponseBadge enabled={fastResponse} />
                 <button
@@ -368,6 +338,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
                   <span>{t("interview.detail.copyContent")}</span>
                 </button>
               </div>
+              <ToolTraceBadges trace={toolTrace} compact />
               <TranslationView kind="answer" source={answer} complete={isAnswerEnd === true} isMobile={isMobile} fontSizePx={contentFontSizePx}>
                 <MarkdownContent
                   content={answer}
@@ -379,6 +350,8 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
               </TranslationView>
             </div>
           )}
+
+          {answer === "" && <ToolTraceBadges trace={toolTrace} compact />}
 
           {notice === null && answer === "" && !showVisionStage && (
             <div className="flex items-center gap-2 text-sm text-muted-foreground" data-testid="answer-waiting">

@@ -1,6 +1,7 @@
 export * from "./types";
 export { QaMessageCard, CHARGE_PATH, type QaMessageCardProps } from "./QaMessageCard";
 export { FastResponseBadge } from "./FastResponseBadge";
+export { ImagePreview } from "./ImagePreview";
 export {
   BackToLatestButton,
   useUnreadAnswerCount,
@@ -32,5 +33,5 @@ export {
   type PendingQuestion,
 } from "./streamErrors";
 export { isEventStream, readJsonReply } from "./answerRequest";
-export { normalizeToolTrace, hasToolTrace, mergeToolTrace } from "./toolTrace";
+export { normalizeToolTrace, hasToolTrace, mergeToolTrace, getToolDisplayStatus, isToolVisible, mergeImageOperations } from "./toolTrace";
 export { answerToPlainText, copyAnswerAsText } from "./copyAnswer";

@@ -1,3 +1,4 @@
+import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { render, screen, waitFor } from "@testing-library/react";
 import { QuestionSource } from "@/api/enums";
@@ -15,9 +16,31 @@ const NATIVE_DEVICES = [
   { id: "macos-microphone:builtin", name: "", source: "microphone", is_default: false },
 ];
 
+// Captures that only record how they were started and stopped.
+const captures = vi.hoisted(() => [] as { mode?: string; options?: unknown; stopped: boolean }[]);
+vi.mock("@/features/audio", async (importOriginal) => {
+  const actual = await importOriginal<typeof import("@/features/audio")>();
+  const { default: mitt } = await import("mitt");
+  class RecordingCapture {
+    readonly emitter = mitt();
+    private readonly record: { mode?: string; options?: unknown; stopped: boolean } = { stopped: false };
+    constructor() {
+      captures.push(this.record);
+    }
+    start(mode: string, options: unknown) {
+      Object.assign(this.record, { mode, options });
+    }
+    async stop() {
+      this.record.stopped = true;
+    }
+  }
+  return { ...actual, AudioCapture: RecordingCapture };
+});
+
 let host: FakeHost | null = null;
 
 beforeEach(async () => {
+  captures.length = 0;
   await i18n.changeLanguage("en");
   vi.spyOn(navigator, "platform", "get").mockReturnValue("Linux x86_64");
 });
@@ -65,5 +88,33 @@ describe("AudioCheckPanel", () => {
     render(<AudioCheckPanel sourceMode={QuestionSource.QuestionSourceMicrophone} showHeader={false} />);
     expect(screen.queryByTestId("device-select-microphone")).toBeNull();
     expect(screen.queryByText("Optional")).toBeNull();
+  });
+
+  it("starts a test once each time autoStart is set, also under development double effects", async () => {
+    host = installFakeHost({ handlers: { list_audio_devices: () => NATIVE_DEVICES } });
+    const panel = (autoStart?: "microphone", microphoneDeviceId?: string) => (
+      <StrictMode>
+        <AudioCheckPanel sourceMode={QuestionSource.QuestionSourceMicrophone} autoStart={autoStart} microphoneDeviceId={microphoneDeviceId} />
+      </StrictMode>
+    );
+    const view = render(panel("microphone", "macos-microphone:usb"));
+    const row = screen.getByTestId("audio-check-microphone");
+    await waitFor(() => expect(row).toHaveAttribute("data-status", "checking"));
+    expect(screen.getByTestId("audio-check-microphone-toggle")).toHaveTextContent("Stop test");
+    const running = captures.filter((capture) => !capture.stopped);
+    expect(running).toEqual([{ mode: "user_media", options: { deviceId: "macos-microphone:usb" }, stopped: false }]);
+
+    // Another device makes the result stale: the test stops and the row is reset.
+    view.rerender(panel("microphone", "macos-microphone:builtin"));
+    await waitFor(() => expect(row).toHaveAttribute("data-status", "idle"));
+    expect(captures.every((capture) => capture.stopped)).toBe(true);
+
+    // Clearing autoStart re-arms it.
+    view.rerender(panel(undefined, "macos-microphone:builtin"));
+    view.rerender(panel("microphone", "macos-microphone:builtin"));
+    await waitFor(() => expect(row).toHaveAttribute("data-status", "checking"));
+
+    view.unmount();
+    expect(captures.every((capture) => capture.stopped)).toBe(true);
   });
 });

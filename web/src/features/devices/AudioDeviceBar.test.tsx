@@ -32,17 +32,19 @@ async function openMicrophone(onChange: (source: string, id: string | undefined)
 }
 
 describe("AudioDeviceBar", () => {
-  it("switches to a chosen device and closes; the default is switched to without an id", async () => {
+  it("switches to a chosen device and closes", async () => {
     const onChange = vi.fn(async () => undefined);
-    const popover = await openMicrophone(onChange);
+    await openMicrophone(onChange);
     fireEvent.click(screen.getByRole("button", { name: "Built-in" }));
     await waitFor(() => expect(screen.queryByTestId("device-popover-microphone")).toBeNull());
     expect(onChange).toHaveBeenCalledWith("microphone", "macos-microphone:builtin");
-    expect(popover).not.toBeInTheDocument();
+  });
 
-    fireEvent.click(screen.getByTestId("device-chip-microphone"));
-    fireEvent.click(await screen.findByRole("button", { name: "Default (USB Mic)" }));
-    await waitFor(() => expect(onChange).toHaveBeenLastCalledWith("microphone", undefined));
+  it("switches to the default without a device id", async () => {
+    const onChange = vi.fn(async () => undefined);
+    await openMicrophone(onChange);
+    fireEvent.click(screen.getByRole("button", { name: "Default (USB Mic)" }));
+    await waitFor(() => expect(onChange).toHaveBeenCalledWith("microphone", undefined));
   });
 
   it("reports a failed switch, stays open and refreshes the list", async () => {

@@ -1,7 +1,9 @@
 import mitt from "mitt";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AudioCaptureEvents, CaptureMode, CaptureStartOptions } from "@/features/audio";
-import { AudioCheckRunner, NO_SIGNAL_TIMEOUT_MS, TEST_SOUND_DELAY_MS, type CheckCapture } from "./audioCheck";
+import { i18n } from "@/i18n";
+import { AudioCheckRunner, CHECK_MESSAGES, NO_SIGNAL_TIMEOUT_MS, TEST_SOUND_DELAY_MS, type CheckCapture } from "./audioCheck";
+import { SOURCE_TITLE_KEYS } from "./deviceLabels";
 
 class FakeCapture implements CheckCapture {
   readonly emitter = mitt<AudioCaptureEvents>();
@@ -204,4 +206,11 @@ describe("AudioCheckRunner", () => {
     expect(captures.every((capture) => capture.stopped)).toBe(true);
     expect(row("microphone").status).toBe("idle");
   });
+});
+
+it("names only texts that exist in both languages", () => {
+  const keys = [...Object.values(CHECK_MESSAGES), ...Object.values(SOURCE_TITLE_KEYS)];
+  for (const key of keys) {
+    for (const language of ["en", "zh"]) expect(i18n.exists(key, { lng: language }), `${language}: ${key}`).toBe(true);
+  }
 });

@@ -1,11 +1,11 @@
 import { useEffect, useRef, useSyncExternalStore } from "react";
 import { toUserErrorMessage } from "@/api/errors";
 import { AudioCapture } from "@/features/audio";
-import { AudioCheckRunner, type AudioCheckPorts } from "./audioCheck";
+import { AudioCheckRunner } from "./audioCheck";
 import { createTestSound } from "./testSound";
 
 /** One check runner (and one test sound) for the component's life; both tests stop when it goes. */
-export function useAudioCheck(onCaptureStarted: () => void, ports?: Partial<AudioCheckPorts>) {
+export function useAudioCheck(onCaptureStarted: () => void) {
   const callbackRef = useRef(onCaptureStarted);
   callbackRef.current = onCaptureStarted;
 
@@ -17,7 +17,6 @@ export function useAudioCheck(onCaptureStarted: () => void, ports?: Partial<Audi
       sound,
       onCaptureStarted: () => callbackRef.current(),
       describeError: toUserErrorMessage,
-      ...ports,
     });
     ref.current = {
       runner,

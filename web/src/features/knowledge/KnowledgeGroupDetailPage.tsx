@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useParams } from "react-router-dom";
 import { toast } from "sonner";
-import { ArrowLeft, Check, ChevronLeft, ChevronRight, FileText, MessagesSquare, Pencil, Plus, Search, Trash2, X } from "lucide-react";
+import { ArrowLeft, Check, ChevronLeft, ChevronRight, FileText, MessagesSquare, Pencil, Plus, Search, Trash2, Upload, X } from "lucide-react";
 import {
   useKnowledgeChunkDeleteMutation,
   useKnowledgeChunkList,
@@ -24,6 +24,7 @@ import { EmptyState, PageContainer } from "@/features/layout";
 import { getPageCount, getPageWindow } from "@/lib/pagination";
 import { Link } from "react-router-dom";
 import { KnowledgeConfirmDialog } from "./KnowledgeConfirmDialog";
+import { KnowledgeImportDialog } from "./KnowledgeImportDialog";
 import { KnowledgeItemFields, checkKnowledgeItem } from "./KnowledgeItemFields";
 import { normalizeKnowledgeType } from "./knowledgeGroups";
 import {
@@ -89,6 +90,7 @@ export function KnowledgeGroupDetailPage() {
   const maxChars = limits.maxChars;
 
   const [adding, setAdding] = useState(false);
+  const [importing, setImporting] = useState(false);
   const [draft, setDraft] = useState({ question: "", answer: "" });
   const [editing, setEditing] = useState<Editing | null>(null);
   const [deleting, setDeleting] = useState<KnowledgeItem | null>(null);
@@ -210,6 +212,12 @@ export function KnowledgeGroupDetailPage() {
         )}
         <div className="ml-auto flex gap-2">
           {kind && (
+            <Button variant="outline" disabled={full} title={limitHint} onClick={() => setImporting(true)}>
+              <Upload className="size-4" />
+              {t("knowledge.import.openButton")}
+            </Button>
+          )}
+          {kind && (
             <Button disabled={full} title={limitHint} onClick={openAdd}>
               <Plus className="size-4" />
               {t(kind === "qa" ? "knowledge.detail.addQa" : "knowledge.detail.addDocument")}
@@ -257,9 +265,15 @@ export function KnowledgeGroupDetailPage() {
           description={t(empty.descriptionKey, { groupName })}
           action={
             empty.buttons !== "none" && kind ? (
-              <Button disabled={full} title={limitHint} onClick={openAdd}>
-                {t(empty.buttons === "chunk" ? "knowledge.detail.empty.chunkCreateButton" : "knowledge.detail.empty.createButton")}
-              </Button>
+              <div className="flex flex-wrap justify-center gap-2">
+                <Button disabled={full} title={limitHint} onClick={openAdd}>
+                  {t(empty.buttons === "chunk" ? "knowledge.detail.empty.chunkCreateButton" : "knowledge.detail.empty.createButton")}
+                </Button>
+                <Button variant="outline" disabled={full} title={limitHint} onClick={() => setImporting(true)}>
+                  <Upload className="size-4" />
+                  {t("knowledge.import.openButton")}
+                </Button>
+              </div>
             ) : undefined
           }
         />
@@ -365,6 +379,19 @@ export function KnowledgeGroupDetailPage() {
           </DialogFooter>
         </DialogContent>
       </Dialog>
+
+      {type && group && (
+        <KnowledgeImportDialog
+          groupId={group.id}
+          knowledgeType={type}
+          open={importing}
+          onOpenChange={setImporting}
+          onImported={() => refresh(groupId)}
+          currentContentCount={itemCount}
+          maxContentCount={limits.maxItems}
+          maxItemChars={maxChars}
+        />
+      )}
 
       <KnowledgeConfirmDialog
         open={deleting !== null}

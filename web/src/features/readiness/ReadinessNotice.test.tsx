@@ -88,7 +88,7 @@ describe("ReadinessNotice", () => {
     renderNotice();
     const notice = await screen.findByTestId("readiness-notice");
     expect(notice).toHaveAttribute("role", "status");
-    expect(notice).toHaveTextContent("0.29 points left");
+    expect(notice).toHaveTextContent("points left: 0.29)");
     fireEvent.click(screen.getByRole("button", { name: "Add credits" }));
     expect(await screen.findByText("charge page")).toBeInTheDocument();
   });

@@ -23,7 +23,7 @@ import { isDesktopShell } from "@/platform/host";
 import { captureFullscreen, onScreenshotCaptured } from "@/platform/screenshot";
 import { ScreenshotController, type ScreenshotSnapshot } from "./screenshotController";
 import type { ScreenshotShortcutTexts } from "./ScreenshotToolbar";
-import { TOOLS_OFF } from "./visionRequest";
+import { TOOLS_OFF, type ToolSwitches } from "./visionRequest";
 
 export const NARROW_SESSION_QUERY = "(max-width: 767px)";
 
@@ -37,6 +37,8 @@ export interface ScreenshotSessionInput {
   queuePatch: QueueStreamPatch;
   /** Whether a triple-click region capture is under way. */
   isRegionCapture?: () => boolean;
+  /** The page's answer tool switches, read when a request is built; absent: none. */
+  tools?: () => ToolSwitches | undefined;
 }
 
 export interface ScreenshotSession {
@@ -78,8 +80,7 @@ export function useScreenshotSession(input: ScreenshotSessionInput): ScreenshotS
           isNarrow: narrow,
           status: current.status,
           level,
-          // The AI tool switches come with the tools menu; until then screenshot answers use none.
-          tools: TOOLS_OFF,
+          tools: current.tools?.() ?? TOOLS_OFF,
         };
       },
       captureFullscreen,

@@ -3,19 +3,21 @@
  * line with its device chips (or the disconnected-audio line), a box for typed questions and the
  * question list with its answer cards.
  */
-import { useCallback, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { AudioLines } from "lucide-react";
 import { QuestionSource, RecordStatus } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
+import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
-import { SessionSyncButton, useSessionSyncHost } from "@/features/sync";
-import { TranslationProvider } from "@/features/translation";
+import { AiToolsMenu, buildToolRows, type ToolRowId } from "@/features/aiTools";
+import { SessionSyncButton, sendSyncCommand, useSessionSyncHost } from "@/features/sync";
 import { useInterviewSession } from "./useInterviewSession";
+import { SCROLL_STEP_PX, createScrollSync } from "./scrollSync";
 
 export interface InterviewSessionScreenProps {
   recordId: string;
@@ -36,6 +38,53 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   );
   // A switch stops and restarts its recorder: the line stays while it runs.
   const recordingLine = live && isInterview && (session.capturing || state.switching !== null) && !state.finishing;
+
+  const { aiTools } = session;
+  const toolRows = buildToolRows({
+    level: aiTools.level,
+    switches: aiTools.switches,
+    isWrittenTest: !isInterview,
+    fastResponse: info.fast_response === true,
+    fastResponseBusy: aiTools.fastResponseBusy,
+    finishing: state.finishing,
+    finished,
+    narrow: false,
+    sheet: false,
+    live,
+    isDesktop: session.screenshots.isDesktop,
+    loading: session.loading,
+    capturing: session.screenshots.state.capturing !== null,
+    autoScreenshot: session.screenshots.state.autoScreenshot === true,
+    multiImage: session.screenshots.state.multiImage === true,
+  });
+  const onToolToggle = (id: ToolRowId) => {
+    if (id === "fastResponse") void aiTools.toggleFastResponse();
+    else if (id === "autoScreenshot") session.screenshots.controller.toggleAutoScreenshot();
+    else aiTools.toggle(id);
+  };
+
+  const listRef = useRef<HTMLDivElement>(null);
+  const scrollSync = useMemo(
+    () =>
+      createScrollSync({
+        send: (command) => sendSyncCommand({ record_id: Number(recordId), ...command }),
+        setTimer: (fn, ms) => window.setTimeout(fn, ms),
+        log: (message, error) => console.warn(message, error),
+      }),
+    [recordId],
+  );
+  useEffect(() => {
+    session.scrollHandlers.current = (direction) => {
+      const top = direction === "up" ? -SCROLL_STEP_PX : SCROLL_STEP_PX;
+      if (listRef.current) listRef.current.scrollBy({ top, behavior: "smooth" });
+      else window.scrollBy({ top, behavior: "smooth" });
+      scrollSync.sendScrollSync(direction);
+    };
+    return () => {
+      session.scrollHandlers.current = null;
+    };
+  }, [session.scrollHandlers, scrollSync]);
+  const pendingId = live && isInterview && !state.paused ? [...session.messages].reverse().find((m) => !m.isQuestionEnd)?.messageId : undefined;
 
   const ask = (event: FormEvent) => {
     event.preventDefault();
@@ -76,6 +125,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {statusText}
           </p>
         </div>
+        {!finished && <AiToolsMenu rows={toolRows} onToggle={onToolToggle} disabled={session.loading || session.screenshots.state.capturing !== null} />}
         {syncable && <SessionSyncButton recordId={recordId} />}
         {isInterview && !finished && (
           <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
@@ -192,7 +242,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
       )}
 
       <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-        <div className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
+        <div ref={listRef} className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
           {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
           {session.messages.map((message) => (
             <QaMessageCard
@@ -205,6 +255,9 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
               onAnswer={session.onAnswer}
               onAnswerEnd={session.onAnswerEnd}
               onRoleChange={session.onRoleChange}
+              onAnswerImmediately={message.messageId === pendingId ? session.answerNow : undefined}
+              enableWebSearch={message.enableWebSearch ?? aiTools.switches.webSearch}
+              enableCalculator={message.enableCalculator ?? aiTools.switches.calculator}
             />
           ))}
         </div>

@@ -30,6 +30,7 @@ import {
   type SessionMessage,
 } from "@/features/answers";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
+import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
 import { detectPlatform, isDesktopShell } from "@/platform/host";
 import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioPreferences } from "./audioPreferences";
@@ -95,9 +96,15 @@ export interface InterviewSession {
   assembler: LiveQuestionAssembler;
   /** Receives the pending-question report every second while the page lives (the sync channel's host sets it). */
   pendingReporter: MutableRefObject<((report: PendingQuestion) => void) | null>;
+  /** The answer tool switches and the fast-response setting. */
+  aiTools: AiTools;
+  /** Where the screen attaches its scroll shortcut action. */
+  scrollHandlers: MutableRefObject<((direction: "up" | "down") => void) | null>;
   startSession(): Promise<void>;
   finishSession(): Promise<void>;
   sendTypedQuestion(text: string): boolean;
+  /** Closes the question being spoken and asks for its answer at once. */
+  answerNow(messageId: string): void;
   /** Reads the record detail afresh, leaving the cached one (and so the message list) as it is. */
   reloadDetail(): Promise<RecordDetail | undefined>;
   onAnswer(messageId: string, text: string): void;
@@ -147,6 +154,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const deviceBarRef = useRef<AudioDeviceBarHandle | null>(null);
   const levelMetersRef = useRef<AudioLevelMetersHandle | null>(null);
   const meters = useMemo(() => ({ deviceBar: deviceBarRef, levelMeters: levelMetersRef }), []);
+  // The tool switches are read where a request is built, so a change applies to the very next one.
+  const toolsRef = useRef<{ current: ToolSwitchState } | null>(null);
+  const tool = (name: keyof ToolSwitchState) => toolsRef.current?.current[name] === true;
   const meterPort = useMemo<LevelMeterPort>(
     () => ({
       setLevel: (source, level) => {
@@ -205,7 +215,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
     safeSetMessages: setMessages,
     handleMessageRoleChange: onRoleChange,
     queueStreamPatch: patchQueue.queueStreamPatch,
-    webSearchEnabled: false,
+    get webSearchEnabled() {
+      return tool("webSearch");
+    },
     audioMode: snapshotForPrefetch,
     recordId,
     copilotMode: 1,
@@ -218,8 +230,8 @@ export function useInterviewSession(recordId: string): InterviewSession {
     getState: () => ({
       ...controller().assemblyFlags(),
       isWrittenTest: !latest.current.isInterview,
-      enableWebSearch: false,
-      enableCalculator: false,
+      enableWebSearch: tool("webSearch"),
+      enableCalculator: tool("calculator"),
     }),
     updateMessages: setMessages,
     onQuestionClosed: () => mark(SESSION_MARKS.questionClosed),
@@ -329,7 +341,23 @@ export function useInterviewSession(recordId: string): InterviewSession {
     setMessages,
     queuePatch: patchQueue.queueStreamPatch,
     isRegionCapture: () => desktopRef.current?.monitor?.isCapturing() === true,
+    tools: () => {
+      const t = toolsRef.current?.current;
+      return t
+        ? { deepThink: t.deepThink, webSearch: t.webSearch, calculator: t.calculator, codeInterpreter: t.codeInterpreter, imageProcess: t.imageProcess }
+        : undefined;
+    },
   });
+  const aiTools = useAiTools({
+    recordId,
+    isWrittenTest: !isInterview,
+    fastResponse: info.fast_response === true,
+    finished,
+    finishing: state.finishing,
+    dropPrefetches: () => io.current.prefetch.clearPrefetchAnswers(),
+    refetchDetail: () => void queryClient.invalidateQueries({ queryKey: getCopilotDetailQueryKey(detailParams) }),
+  });
+  toolsRef.current = aiTools.switchesRef;
   const desktop = useDesktopSession({
     inProgress: live,
     finished,
@@ -339,9 +367,14 @@ export function useInterviewSession(recordId: string): InterviewSession {
       multiImage: () => screenshots.controller.toggleMultiImage(),
       autoScreenshot: () => screenshots.controller.toggleAutoScreenshot(),
       pauseResume: isInterview ? () => sessionController.togglePause() : undefined,
+      deepThinkToggle: () => aiTools.toggleDeepThinkDebounced(),
+      ttsToggle: () => aiTools.toggle("tts"),
+      scrollUp: () => scrollHandlers.current?.("up"),
+      scrollDown: () => scrollHandlers.current?.("down"),
     },
   });
   desktopRef.current = desktop;
+  const scrollHandlers = useRef<((direction: "up" | "down") => void) | null>(null);
 
   useEffect(() => () => sessionController.dispose(), [sessionController]);
 
@@ -404,6 +437,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   }, [sessionController]);
 
   const sendTypedQuestion = useCallback((text: string) => assembler.sendTypedQuestion(text), [assembler]);
+  const answerNow = useCallback((messageId: string) => void assembler.answerNow(messageId), [assembler]);
 
   // Refreshing the cached detail mid-session would add the stored exchanges to the list a second time.
   const reloadDetail = useCallback(() => getCopilotDetail<RecordDetail>({ record_id: recordId }), [recordId]);
@@ -426,9 +460,12 @@ export function useInterviewSession(recordId: string): InterviewSession {
     desktop,
     assembler,
     pendingReporter,
+    aiTools,
+    scrollHandlers,
     startSession,
     finishSession,
     sendTypedQuestion,
+    answerNow,
     reloadDetail,
     onAnswer,
     onAnswerEnd,

@@ -39,7 +39,6 @@ export { buildSyncLink, buildSyncUrl, fetchSyncLink, isHttpUrl, type SyncUrlInpu
 export { SyncLinkDialog, type SyncLinkDialogProps } from "./SyncLinkDialog";
 export { SessionSyncButton, type SessionSyncButtonProps } from "./SessionSyncButton";
 export {
-  SCROLL_SYNC_THROTTLE_MS,
   SessionSyncHost,
   ShortTokenCache,
   shouldConnectHost,

@@ -5,22 +5,18 @@ import { SHORT_TOKEN_CACHE_MS, type SyncMessage } from "./syncProtocol";
 const REPLACED = ["A new device has connected.", "新设备已连接。"];
 
 function host(overrides: Partial<SessionSyncHostPorts> = {}) {
-  let clock = 0;
-  const sendCommand = vi.fn((_body: unknown) => Promise.resolve({} as unknown));
   const ports = {
-    sendCommand,
     answerNow: vi.fn(() => false),
     isSubmitted: vi.fn(() => false),
     triggerScreenshot: vi.fn(() => true),
     onRecordEnded: vi.fn(),
     replacedTexts: () => REPLACED,
     notices: { info: vi.fn(), warning: vi.fn() },
-    now: () => clock,
     ...overrides,
   };
   const client = { send: vi.fn(), permanentDisconnect: vi.fn() };
   const sync = new SessionSyncHost(ports);
-  return { sync, ports, sendCommand, client, handle: (m: SyncMessage) => sync.handleMessage(m, client), tick: (ms: number) => (clock += ms) };
+  return { sync, ports, client, handle: (m: SyncMessage) => sync.handleMessage(m, client) };
 }
 
 const acks = (client: { send: ReturnType<typeof vi.fn> }) => client.send.mock.calls.map(([frame]) => frame);
@@ -119,24 +115,6 @@ describe("screenshot commands", () => {
     handle({ type: "command", content: { command: "screenshot", action: "region" } });
     handle({ type: "command", content: { command: "scroll", action: "up" } });
     expect(ports.triggerScreenshot).not.toHaveBeenCalled();
-  });
-});
-
-describe("scroll mirroring", () => {
-  it("sends at most one command per 120 ms of presses every 50 ms", () => {
-    const { sync, sendCommand, tick } = host();
-    const sentAt: number[] = [];
-    let now = 0;
-    sendCommand.mockImplementation(() => {
-      sentAt.push(now);
-      return Promise.resolve({});
-    });
-    for (; now <= 1000; now += 50) {
-      sync.sendScrollSync(42, "down");
-      tick(50);
-    }
-    expect(sentAt).toEqual([0, 150, 300, 450, 600, 750, 900]);
-    expect(sendCommand).toHaveBeenCalledWith({ record_id: 42, command: "scroll", action: "down", payload: { target: "content", unit: "px", amount: 200 } });
   });
 });
 

@@ -1,12 +1,11 @@
 /**
  * The desktop session's side of the sync channel, without React: when it may connect, the short
  * token it connects with, what it does with the service's messages (the record's end, a replaced
- * connection, the viewers' answer-now and screenshot commands), its pending-question report and
- * the scroll it mirrors to the viewers.
+ * connection, the viewers' answer-now and screenshot commands). The scroll it mirrors to the
+ * viewers is the session screen's own (its scroll shortcuts).
  */
 import { RecordStatus } from "@/api/enums";
 import type { SessionSyncClient } from "./sessionSyncClient";
-import type { ScrollAction, SyncCommandBody } from "./syncApi";
 import {
   SHORT_TOKEN_CACHE_MS,
   isDeviceReplacedMessage,
@@ -16,9 +15,6 @@ import {
   rememberCommandId,
   type SyncMessage,
 } from "./syncProtocol";
-
-export const SCROLL_SYNC_THROTTLE_MS = 120;
-export const SCROLL_SYNC_AMOUNT_PX = 200;
 
 export interface HostConnectConditions {
   isDesktop: boolean;
@@ -69,18 +65,12 @@ export interface SessionSyncHostPorts {
   /** The replaced notice in every interface language. */
   replacedTexts(): readonly string[];
   notices: { info(key: string): void; warning(key: string): void };
-  sendCommand(body: SyncCommandBody): Promise<unknown>;
-  now?(): number;
 }
 
 export class SessionSyncHost {
   private readonly seenCommandIds = new Set<string>();
-  private lastScrollAt = Number.NEGATIVE_INFINITY;
-  private readonly now: () => number;
 
-  constructor(private readonly ports: SessionSyncHostPorts) {
-    this.now = ports.now ?? Date.now;
-  }
+  constructor(private readonly ports: SessionSyncHostPorts) {}
 
   /** Everything the host's socket passes on, in order of precedence. */
   handleMessage(message: SyncMessage, client: Pick<SessionSyncClient, "send" | "permanentDisconnect">): void {
@@ -112,15 +102,5 @@ export class SessionSyncHost {
     if (!screenshot || !rememberCommandId(this.seenCommandIds, screenshot.command_id)) return;
     if (this.ports.triggerScreenshot()) this.ports.notices.info("interfaceText.remoteScreenshotReceived");
     else this.ports.notices.warning("interfaceText.screenshotBusy");
-  }
-
-  /** Mirrors one scroll of the desktop's list to the viewers, at most once per 120 ms. */
-  sendScrollSync(recordId: number, action: ScrollAction): void {
-    const now = this.now();
-    if (now - this.lastScrollAt < SCROLL_SYNC_THROTTLE_MS) return;
-    this.lastScrollAt = now;
-    this.ports
-      .sendCommand({ record_id: recordId, command: "scroll", action, payload: { target: "content", unit: "px", amount: SCROLL_SYNC_AMOUNT_PX } })
-      .catch((error: unknown) => console.warn("Scroll sync failed:", error));
   }
 }

@@ -3,14 +3,14 @@
  * host, the cached short token, the remote commands with their toasts, and the pending-question
  * report the page's question assembly hands in every second.
  */
-import { useCallback, useEffect, useRef, useState, type MutableRefObject } from "react";
+import { useEffect, useRef, useState, type MutableRefObject } from "react";
 import i18next from "i18next";
 import { toast } from "sonner";
 import { useLoginGenerateShortToken } from "@/api/endpoints";
 import type { PendingQuestion } from "@/features/answers";
 import { SessionSyncClient } from "./sessionSyncClient";
 import { SessionSyncHost, ShortTokenCache, shouldConnectHost, type HostConnectConditions } from "./sessionSyncHost";
-import { getSyncShortToken, sendSyncCommand, type ScrollAction } from "./syncApi";
+import { getSyncShortToken } from "./syncApi";
 import type { SyncMessage } from "./syncProtocol";
 import { deviceReplacedTexts } from "./syncTexts";
 
@@ -25,8 +25,6 @@ export interface SessionSyncHostInput extends HostConnectConditions {
 }
 
 export interface SessionSyncHostControls {
-  /** Mirrors a scroll of the page's list to the viewers. */
-  sendScrollSync(action: ScrollAction): void;
   /** Whether a host connection is wanted now. */
   hosting: boolean;
 }
@@ -56,7 +54,6 @@ export function useSessionSyncHost(input: SessionSyncHostInput): SessionSyncHost
           info: (key) => toast.info(i18next.t(key)),
           warning: (key) => toast.warning(i18next.t(key)),
         },
-        sendCommand: sendSyncCommand,
       }),
   );
   const clientRef = useRef<SessionSyncClient | null>(null);
@@ -104,6 +101,5 @@ export function useSessionSyncHost(input: SessionSyncHostInput): SessionSyncHost
     };
   }, [pendingReporter]);
 
-  const sendScrollSync = useCallback((action: ScrollAction) => host.sendScrollSync(Number(latest.current.recordId), action), [host]);
-  return { sendScrollSync, hosting };
+  return { hosting };
 }
