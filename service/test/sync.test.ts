@@ -2,6 +2,7 @@ import { test, after, before } from "node:test";
 import assert from "node:assert/strict";
 import { WebSocket } from "ws";
 import { startService, expectError, uploadFile, jpegBytes, type TestService } from "./helpers.js";
+import { translate } from "../src/domain/translations.js";
 import { DEVICE_REPLACED_CLOSE_CODE, DEVICE_REPLACED_TEXT, RECORD_ENDED_CLOSE_CODE } from "../src/modules/sync/index.js";
 
 let svc: TestService;
@@ -305,6 +306,26 @@ test("collected and submitted screenshots reach the viewers", async () => {
   const image = await viewer.next((f) => f.type === "image", "the picture of the exchange");
   assert.equal(image.content, url);
   await viewer.next((f) => f.type === "answer" && f.is_end && f.session_id === image.session_id, "the solution");
+  viewer.close();
+});
+
+test("translations reach the viewers as they grow, and so do new settings", async () => {
+  const s = await liveSession({ question_translation_language: "ja", answer_translation_language: "zh-CN" });
+  const viewer = await viewerOf(s);
+  await svc.post("/__test/translate_script", null, { delay_ms: 0, chunk_size: 4 });
+  const res = await fetch(svc.base + "/copilot/translate", {
+    method: "POST",
+    headers: { "jwt-token": s.token, "Content-Type": "application/json" },
+    body: JSON.stringify({ record_id: s.recordId, kind: "question", source: "Tell me about Kafka", translation_revision: 0 }),
+  });
+  await res.text();
+  const done = await viewer.next((f) => f.type === "translation" && f.content.complete, "the finished translation");
+  assert.deepEqual(done.content, { record_id: s.recordId, kind: "question", source: "Tell me about Kafka", text: translate("Tell me about Kafka", "ja"), language: "ja", revision: 0, complete: true });
+  assert.ok(viewer.frames.filter((f) => f.type === "translation" && !f.content.complete).length > 1, "the pieces before it");
+
+  await svc.post("/__test/records/translation_settings", null, { record_id: s.recordId, answer_translation_language: "fr" });
+  const settings = await viewer.next((f) => f.type === "translation_settings", "the new settings");
+  assert.deepEqual(settings.content, { question_translation_language: "ja", answer_translation_language: "fr", translation_revision: 1 });
   viewer.close();
 });
 

@@ -165,6 +165,29 @@ describe("the phone-sync viewer", () => {
     }
   });
 
+  test("shows the translations of the session as they are relayed", async () => {
+    const { token, recordId, link } = await liveRecord({ items: [], answer_translation_language: "zh-CN" });
+    const { page, close } = await viewerPage(link);
+    try {
+      await page.waitForSelector('[data-testid="sync-status"][data-status="connected"]');
+      const answer = "Use a token bucket per client.";
+      await service.post("/__test/question_script", { question: "How would you limit requests?", answer, think: "", delay_ms: 0 });
+      const post = (path, body) =>
+        fetch(`${service.base}${path}`, { method: "POST", headers: { "Content-Type": "application/json", "jwt-token": token }, body: JSON.stringify(body) }).then((r) => r.text());
+      await post("/copilot/question", { question: "How would you limit requests?", record_id: recordId, question_source: 1, copilot_mode: 1 });
+      await page.waitForFunction((text) => document.querySelector('[data-testid="sync-item-answer"]')?.textContent?.includes(text), answer);
+      // The desktop asks for the translation; the phone shows it beside the answer.
+      await post("/copilot/translate", { record_id: recordId, kind: "answer", source: answer, translation_revision: 0 });
+      const column = page.locator('[data-testid="sync-item-answer"] [data-translation-column="translation"]');
+      await column.waitFor();
+      await page.waitForFunction(() => document.querySelector('[data-translation-segment="complete"]') !== null);
+      assert.match(await column.innerText(), /\[zh-CN\] Hfr n gbxra ohpxrg cre pyvrag\./);
+      await page.screenshot({ path: `${SHOTS}-translated.png` });
+    } finally {
+      await close();
+    }
+  });
+
   test("says when a link is missing its token or has run out", async () => {
     const { recordId, link } = await liveRecord();
     const bare = await viewerPage(`${preview.baseUrl}/sync/${recordId}`);

@@ -1,5 +1,5 @@
 import type { Clock } from "../../clock.js";
-import type { SseStream } from "../../http/sse.js";
+import { teeStream, type SseStream } from "../../http/sse.js";
 import { ErrorCode } from "../../http/errors.js";
 import type { FeedFrame, RecordFeed } from "../../domain/recordFeed.js";
 
@@ -53,22 +53,10 @@ export function exchangeRelay(feed: RecordFeed, clock: Clock, recordId: number, 
       for (const url of images) publish({ type: "image", content: url, is_end: true });
     },
     tee(stream) {
-      return {
-        send(data, event) {
-          const sent = stream.send(data, event);
-          if (!stream.closed) {
-            const frame = viewerFrame(data);
-            if (frame) publish(frame);
-          }
-          return sent;
-        },
-        comment: (text) => stream.comment(text),
-        close: () => stream.close(),
-        get closed() {
-          return stream.closed;
-        },
-        signal: stream.signal,
-      };
+      return teeStream(stream, (data) => {
+        const frame = viewerFrame(data);
+        if (frame) publish(frame);
+      });
     },
   };
 }

@@ -9,6 +9,7 @@ import { Trans, useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
 import { useScrollAnchor } from "@/features/answers";
 import { detectPlatform, formatShortcutForDisplay, getShortcut, loadShortcutConfig } from "@/features/shortcuts";
+import { TranslationProvider, type TranslationRecord } from "@/features/translation";
 import { CONTENT_FONT_SIZE_EVENT, readContentFontSize, saveContentFontSize } from "@/features/window";
 import { useMediaQuery } from "@/lib/useMediaQuery";
 import { mergeClassNames } from "@/lib/utils";
@@ -280,139 +281,142 @@ export function SyncViewerScreen({ recordId, token }: SyncViewerScreenProps) {
   );
 
   return (
-    <div className="flex h-[100dvh] flex-col bg-background text-foreground" data-testid="sync-viewer" data-phone={isPhone ? "true" : "false"}>
-      <header className="relative border-b px-3 py-2 sm:px-4">
-        <div className="flex items-center gap-2">
+    // Stored and relayed translations only: a viewer never asks for one itself.
+    <TranslationProvider record={state.record as TranslationRecord | null} recordId={recordId ?? ""} active={false} viewer>
+      <div className="flex h-[100dvh] flex-col bg-background text-foreground" data-testid="sync-viewer" data-phone={isPhone ? "true" : "false"}>
+        <header className="relative border-b px-3 py-2 sm:px-4">
+          <div className="flex items-center gap-2">
+            {isPhone && (
+              <Button variant="ghost" size="icon" aria-label={t("interfaceText.back")} onClick={() => navigate("/home")}>
+                <ArrowLeft aria-hidden="true" />
+              </Button>
+            )}
+            <div className="min-w-0 flex-1">
+              <div className="flex min-w-0 items-center gap-2">
+                <h1 className="truncate text-base font-semibold">{isPhone ? t("interfaceText.phoneSync") : t("interfaceText.sessionSync")}</h1>
+                {isPhone && pill}
+              </div>
+              {subtitle && !isPhone && <p className="truncate text-xs text-muted-foreground">{subtitle}</p>}
+            </div>
+            {!isPhone && pill}
+            {!isPhone && actions}
+          </div>
           {isPhone && (
-            <Button variant="ghost" size="icon" aria-label={t("interfaceText.back")} onClick={() => navigate("/home")}>
-              <ArrowLeft aria-hidden="true" />
+            <div className="mt-1 flex items-center gap-1">
+              <p className="min-w-0 flex-1 truncate text-xs text-muted-foreground">{subtitle}</p>
+              {actions}
+            </div>
+          )}
+          {settingsOpen && <ViewerSettingsPanel fontSizePx={fontSizePx} isPhone={isPhone} onChange={setFontSize} onClose={() => setSettingsOpen(false)} />}
+        </header>
+
+        <div className="relative flex min-h-0 flex-1">
+          {outlineOpen && (
+            <ViewerOutline
+              items={items}
+              activeId={activeId}
+              isPhone={isPhone}
+              compact={!large}
+              onJump={jumpTo}
+              onClose={() => setOutlineChoice(false)}
+            />
+          )}
+          <main ref={bindContent} className="min-h-0 flex-1 overflow-y-auto" data-testid="sync-content">
+            <div className="mx-auto flex max-w-3xl flex-col gap-3 p-3 sm:p-4">
+              {state.replaced && !state.ended && (
+                <Notice tone="rose" testId="sync-replaced" title={t("interfaceText.syncReplaced")} body={t("interfaceText.syncReplacedHint")} />
+              )}
+              {state.banner && (
+                <div
+                  role="alert"
+                  className="relative rounded-lg border border-destructive/40 bg-destructive/5 p-3 pr-10 text-sm"
+                  data-sync-system-error={state.banner.code}
+                  data-testid="sync-system-error"
+                >
+                  <p className="font-medium text-destructive">{state.banner.title}</p>
+                  {state.banner.reason && <p>{state.banner.reason}</p>}
+                  {state.banner.suggestion && <p className="text-xs text-muted-foreground">{state.banner.suggestion}</p>}
+                  <button type="button" className="absolute right-2 top-2 rounded p-1 hover:bg-accent" aria-label={t("common.close")} onClick={() => controller.dismissBanner()}>
+                    <X className="h-4 w-4" aria-hidden="true" />
+                  </button>
+                </div>
+              )}
+              {state.paused && <Notice tone="amber" testId="sync-paused-banner" title={t("interfaceText.syncPaused")} />}
+              {showImagesHint && (
+                <p className="rounded-lg border bg-muted/40 p-3 text-sm" data-testid="sync-images-hint">
+                  <Trans
+                    i18nKey="interview.syncMultiImageCollectingHint"
+                    values={{ shortcut: multiImageShortcut }}
+                    components={{ shortcut: <kbd className="rounded border bg-background px-1.5 py-0.5 font-mono text-xs" /> }}
+                  />
+                </p>
+              )}
+              {state.error && (
+                <p className="rounded-lg border border-destructive/40 p-3 text-sm text-destructive" data-testid="sync-error">
+                  {t(state.error)}
+                </p>
+              )}
+              {state.disconnected && !state.connected && !state.replaced && !state.ended && !state.error && (
+                <div className="flex flex-wrap items-center gap-2 rounded-lg border p-3 text-sm" data-testid="sync-disconnected">
+                  <Loader2 className="h-4 w-4 animate-spin text-muted-foreground" aria-hidden="true" />
+                  <span className="flex-1">{state.reconnecting ? t("interfaceText.reconnectAttempt", { count: state.reconnectAttempt }) : t("interfaceText.reconnecting")}</span>
+                  <Button size="sm" variant="outline" onClick={() => window.location.reload()}>
+                    <RefreshCw aria-hidden="true" />
+                    {t("interfaceText.refreshPage")}
+                  </Button>
+                </div>
+              )}
+              {items.length === 0 && state.connected && !state.error && !state.ended && !state.disconnected && (
+                <p className="py-12 text-center text-sm text-muted-foreground" data-testid="sync-waiting">
+                  {t("interfaceText.waitingForSession")}
+                </p>
+              )}
+              {items.map((item) => (
+                <div
+                  key={item.sessionId}
+                  ref={(element) => {
+                    if (element) itemElements.current.set(item.sessionId, element);
+                    else itemElements.current.delete(item.sessionId);
+                  }}
+                >
+                  <ViewerItemCard
+                    item={item}
+                    active={activeId === item.sessionId}
+                    fontSizePx={fontSizePx}
+                    isPhone={isPhone}
+                    onZoom={setZoomed}
+                    answerNow={
+                      item.pendingQuestionId !== undefined && item.pendingQuestionId === pendingId
+                        ? {
+                            enabled: canAnswer,
+                            sending: state.answerNowSendingId === pendingId,
+                            onClick: () => void controller.answerNow(item.pendingQuestionId!),
+                          }
+                        : undefined
+                    }
+                  />
+                </div>
+              ))}
+              <p className="py-4 text-center text-xs text-muted-foreground">{t("interfaceText.syncFooter")}</p>
+            </div>
+          </main>
+          {unseen && (
+            <Button
+              size="sm"
+              className="absolute left-1/2 top-3 z-30 -translate-x-1/2 rounded-full shadow-lg"
+              aria-label={t("interfaceText.jumpToLatest")}
+              onClick={toLatest}
+              data-testid="sync-latest"
+            >
+              <ArrowUp aria-hidden="true" />
+              {t("interfaceText.latest")}
             </Button>
           )}
-          <div className="min-w-0 flex-1">
-            <div className="flex min-w-0 items-center gap-2">
-              <h1 className="truncate text-base font-semibold">{isPhone ? t("interfaceText.phoneSync") : t("interfaceText.sessionSync")}</h1>
-              {isPhone && pill}
-            </div>
-            {subtitle && !isPhone && <p className="truncate text-xs text-muted-foreground">{subtitle}</p>}
-          </div>
-          {!isPhone && pill}
-          {!isPhone && actions}
         </div>
-        {isPhone && (
-          <div className="mt-1 flex items-center gap-1">
-            <p className="min-w-0 flex-1 truncate text-xs text-muted-foreground">{subtitle}</p>
-            {actions}
-          </div>
-        )}
-        {settingsOpen && <ViewerSettingsPanel fontSizePx={fontSizePx} isPhone={isPhone} onChange={setFontSize} onClose={() => setSettingsOpen(false)} />}
-      </header>
 
-      <div className="relative flex min-h-0 flex-1">
-        {outlineOpen && (
-          <ViewerOutline
-            items={items}
-            activeId={activeId}
-            isPhone={isPhone}
-            compact={!large}
-            onJump={jumpTo}
-            onClose={() => setOutlineChoice(false)}
-          />
-        )}
-        <main ref={bindContent} className="min-h-0 flex-1 overflow-y-auto" data-testid="sync-content">
-          <div className="mx-auto flex max-w-3xl flex-col gap-3 p-3 sm:p-4">
-            {state.replaced && !state.ended && (
-              <Notice tone="rose" testId="sync-replaced" title={t("interfaceText.syncReplaced")} body={t("interfaceText.syncReplacedHint")} />
-            )}
-            {state.banner && (
-              <div
-                role="alert"
-                className="relative rounded-lg border border-destructive/40 bg-destructive/5 p-3 pr-10 text-sm"
-                data-sync-system-error={state.banner.code}
-                data-testid="sync-system-error"
-              >
-                <p className="font-medium text-destructive">{state.banner.title}</p>
-                {state.banner.reason && <p>{state.banner.reason}</p>}
-                {state.banner.suggestion && <p className="text-xs text-muted-foreground">{state.banner.suggestion}</p>}
-                <button type="button" className="absolute right-2 top-2 rounded p-1 hover:bg-accent" aria-label={t("common.close")} onClick={() => controller.dismissBanner()}>
-                  <X className="h-4 w-4" aria-hidden="true" />
-                </button>
-              </div>
-            )}
-            {state.paused && <Notice tone="amber" testId="sync-paused-banner" title={t("interfaceText.syncPaused")} />}
-            {showImagesHint && (
-              <p className="rounded-lg border bg-muted/40 p-3 text-sm" data-testid="sync-images-hint">
-                <Trans
-                  i18nKey="interview.syncMultiImageCollectingHint"
-                  values={{ shortcut: multiImageShortcut }}
-                  components={{ shortcut: <kbd className="rounded border bg-background px-1.5 py-0.5 font-mono text-xs" /> }}
-                />
-              </p>
-            )}
-            {state.error && (
-              <p className="rounded-lg border border-destructive/40 p-3 text-sm text-destructive" data-testid="sync-error">
-                {t(state.error)}
-              </p>
-            )}
-            {state.disconnected && !state.connected && !state.replaced && !state.ended && !state.error && (
-              <div className="flex flex-wrap items-center gap-2 rounded-lg border p-3 text-sm" data-testid="sync-disconnected">
-                <Loader2 className="h-4 w-4 animate-spin text-muted-foreground" aria-hidden="true" />
-                <span className="flex-1">{state.reconnecting ? t("interfaceText.reconnectAttempt", { count: state.reconnectAttempt }) : t("interfaceText.reconnecting")}</span>
-                <Button size="sm" variant="outline" onClick={() => window.location.reload()}>
-                  <RefreshCw aria-hidden="true" />
-                  {t("interfaceText.refreshPage")}
-                </Button>
-              </div>
-            )}
-            {items.length === 0 && state.connected && !state.error && !state.ended && !state.disconnected && (
-              <p className="py-12 text-center text-sm text-muted-foreground" data-testid="sync-waiting">
-                {t("interfaceText.waitingForSession")}
-              </p>
-            )}
-            {items.map((item) => (
-              <div
-                key={item.sessionId}
-                ref={(element) => {
-                  if (element) itemElements.current.set(item.sessionId, element);
-                  else itemElements.current.delete(item.sessionId);
-                }}
-              >
-                <ViewerItemCard
-                  item={item}
-                  active={activeId === item.sessionId}
-                  fontSizePx={fontSizePx}
-                  isPhone={isPhone}
-                  onZoom={setZoomed}
-                  answerNow={
-                    item.pendingQuestionId !== undefined && item.pendingQuestionId === pendingId
-                      ? {
-                          enabled: canAnswer,
-                          sending: state.answerNowSendingId === pendingId,
-                          onClick: () => void controller.answerNow(item.pendingQuestionId!),
-                        }
-                      : undefined
-                  }
-                />
-              </div>
-            ))}
-            <p className="py-4 text-center text-xs text-muted-foreground">{t("interfaceText.syncFooter")}</p>
-          </div>
-        </main>
-        {unseen && (
-          <Button
-            size="sm"
-            className="absolute left-1/2 top-3 z-30 -translate-x-1/2 rounded-full shadow-lg"
-            aria-label={t("interfaceText.jumpToLatest")}
-            onClick={toLatest}
-            data-testid="sync-latest"
-          >
-            <ArrowUp aria-hidden="true" />
-            {t("interfaceText.latest")}
-          </Button>
-        )}
+        {zoomed && <ImageOverlay url={zoomed} onClose={() => setZoomed(null)} />}
       </div>
-
-      {zoomed && <ImageOverlay url={zoomed} onClose={() => setZoomed(null)} />}
-    </div>
+    </TranslationProvider>
   );
 }
 

@@ -5,6 +5,7 @@ import { ChevronDown, ChevronUp, Loader2, TriangleAlert } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
 import { FastResponseBadge, MarkdownContent } from "@/features/answers";
+import { TranslationView } from "@/features/translation";
 import { mergeClassNames } from "@/lib/utils";
 import type { SessionItem } from "./viewerModel";
 
@@ -83,7 +84,9 @@ function Answer({ item, fontSizePx, isPhone }: { item: SessionItem; fontSizePx: 
         </p>
       ) : (
         <div data-testid="sync-item-answer">
-          <MarkdownContent content={item.answer} streaming={!item.answerComplete} fontSizePx={fontSizePx} isMobile={isPhone} />
+          <TranslationView kind="answer" source={item.answer} complete={item.answerComplete} isMobile={isPhone} fontSizePx={fontSizePx}>
+            <MarkdownContent content={item.answer} streaming={!item.answerComplete} fontSizePx={fontSizePx} isMobile={isPhone} />
+          </TranslationView>
         </div>
       )}
     </div>
@@ -123,9 +126,13 @@ function ViewerItemCardView({ item, active, fontSizePx, isPhone, answerNow, onZo
               </Button>
             )}
           </div>
-          <p className="whitespace-pre-wrap break-words font-medium" style={textStyle} data-testid="sync-item-question">
-            {item.question}
-          </p>
+          <div data-testid="sync-item-question-block">
+            <TranslationView kind="question" source={item.question} complete={item.questionComplete} isMobile={isPhone} fontSizePx={fontSizePx}>
+              <p className="whitespace-pre-wrap break-words font-medium" style={textStyle} data-testid="sync-item-question">
+                {item.question}
+              </p>
+            </TranslationView>
+          </div>
         </div>
       )}
       {hasImages && (
