@@ -49,7 +49,7 @@ export { useSessionSyncHost, type SessionSyncHostControls, type SessionSyncHostI
 export { deviceReplacedTexts } from "./syncTexts";
 export { SyncViewerPage } from "./viewer/SyncViewerPage";
 export { SyncViewerScreen, type SyncViewerScreenProps } from "./viewer/SyncViewerScreen";
-export { createSyncApiClient, isUnauthorizedError, toolImageHeaders, SHORT_TOKEN_HEADER } from "./viewer/syncApiClient";
+export { createSyncApiClient, isUnauthorizedError, SHORT_TOKEN_HEADER } from "./viewer/syncApiClient";
 export {
   findOutputLimitSession,
   formatOutlineLabel,

@@ -14,6 +14,7 @@ import { CONTENT_FONT_SIZE_EVENT, readContentFontSize, saveContentFontSize } fro
 import { useMediaQuery } from "@/lib/useMediaQuery";
 import { mergeClassNames } from "@/lib/utils";
 import { useNavigate } from "@/router";
+import { SHORT_TOKEN_HEADER } from "./syncApiClient";
 import { useSyncViewer } from "./useSyncViewer";
 import { ViewerItemCard } from "./ViewerItemCard";
 import { ViewerOutline, ViewerSettingsPanel } from "./ViewerPanels";
@@ -227,6 +228,7 @@ export function SyncViewerScreen({ recordId, token }: SyncViewerScreenProps) {
   const platform = detectPlatform();
   const multiImageShortcut = formatShortcutForDisplay(getShortcut(loadShortcutConfig(platform), "multiImage", platform), platform);
   const pendingId = state.pending?.id;
+  const toolImageHeaders = token ? { [SHORT_TOKEN_HEADER]: token } : undefined;
   const canAnswer = controller.canAnswerNow();
 
   const actions = (
@@ -385,6 +387,7 @@ export function SyncViewerScreen({ recordId, token }: SyncViewerScreenProps) {
                     fontSizePx={fontSizePx}
                     isPhone={isPhone}
                     onZoom={setZoomed}
+                    toolImageHeaders={toolImageHeaders}
                     answerNow={
                       item.pendingQuestionId !== undefined && item.pendingQuestionId === pendingId
                         ? {

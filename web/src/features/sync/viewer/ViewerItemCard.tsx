@@ -5,6 +5,7 @@ import { ChevronDown, ChevronUp, Loader2, TriangleAlert } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";
 import { FastResponseBadge, MarkdownContent } from "@/features/answers";
+import { ToolTraceBadges } from "@/features/toolTrace";
 import { TranslationView } from "@/features/translation";
 import { mergeClassNames } from "@/lib/utils";
 import type { SessionItem } from "./viewerModel";
@@ -14,6 +15,11 @@ export interface ViewerItemCardProps {
   active: boolean;
   fontSizePx: number;
   isPhone: boolean;
+  /**
+   * Headers of the tools' result pictures: the link's token. Those pictures come only through the
+   * service's own image proxy, so the token never reaches another host.
+   */
+  toolImageHeaders?: Record<string, string>;
   /** Set on the item that stands for the desktop's pending question. */
   answerNow?: { enabled: boolean; sending: boolean; onClick(): void };
   onZoom(url: string): void;
@@ -68,7 +74,7 @@ function OutputLimitNotice() {
   );
 }
 
-function Answer({ item, fontSizePx, isPhone }: { item: SessionItem; fontSizePx: number; isPhone: boolean }) {
+function Answer({ item, fontSizePx, isPhone, toolImageHeaders }: { item: SessionItem; fontSizePx: number; isPhone: boolean; toolImageHeaders?: Record<string, string> }) {
   const { t } = useTranslation();
   if (item.outputLimit && item.answer.trim() === "") return <OutputLimitNotice />;
   return (
@@ -77,6 +83,7 @@ function Answer({ item, fontSizePx, isPhone }: { item: SessionItem; fontSizePx: 
         {t("interview.detail.aiAssistant")}
         <FastResponseBadge enabled={item.fastResponse} />
       </div>
+      {item.toolTrace && <ToolTraceBadges trace={item.toolTrace} compact imagePreviewHeaders={toolImageHeaders} />}
       {item.answer === "" ? (
         <p className="flex items-center gap-1.5 text-sm text-muted-foreground">
           <Loader2 className="h-3.5 w-3.5 animate-spin" aria-hidden="true" />
@@ -93,7 +100,7 @@ function Answer({ item, fontSizePx, isPhone }: { item: SessionItem; fontSizePx: 
   );
 }
 
-function ViewerItemCardView({ item, active, fontSizePx, isPhone, answerNow, onZoom }: ViewerItemCardProps) {
+function ViewerItemCardView({ item, active, fontSizePx, isPhone, answerNow, onZoom, toolImageHeaders }: ViewerItemCardProps) {
   const { t } = useTranslation();
   const textStyle: CSSProperties = { fontSize: fontSizePx };
   const hasImages = (item.images?.length ?? 0) > 0;
@@ -147,7 +154,7 @@ function ViewerItemCardView({ item, active, fontSizePx, isPhone, answerNow, onZo
       {item.thinking !== undefined && item.thinking !== "" && (
         <Reasoning text={item.thinking} complete={item.thinkingComplete === true} fontSizePx={fontSizePx} />
       )}
-      {showAnswer && <Answer item={item} fontSizePx={fontSizePx} isPhone={isPhone} />}
+      {showAnswer && <Answer item={item} fontSizePx={fontSizePx} isPhone={isPhone} toolImageHeaders={toolImageHeaders} />}
     </article>
   );
 }

@@ -19,26 +19,3 @@ export function createSyncApiClient(token: string | null | undefined, baseURL = 
 export function isUnauthorizedError(error: unknown): boolean {
   return axios.isAxiosError(error) && error.response?.status === 401;
 }
-
-/**
- * Headers for a picture of a tool's trace. The link's token goes only to the service's own hosts:
- * a web-search result's picture lives on anybody's server.
- */
-export function toolImageHeaders(imageUrl: string, token: string | null | undefined): Record<string, string> {
-  if (!token) return {};
-  let origin: string;
-  try {
-    origin = new URL(imageUrl).origin;
-  } catch {
-    return {};
-  }
-  const { API_BASE_URL, STATIC_BASE_URL } = getEndpointConfig();
-  const own = [API_BASE_URL, STATIC_BASE_URL].map((base) => {
-    try {
-      return new URL(base).origin;
-    } catch {
-      return null;
-    }
-  });
-  return own.includes(origin) ? { [SHORT_TOKEN_HEADER]: token } : {};
-}
