@@ -77,6 +77,8 @@ npm_install web
 # One set of addresses for both builds; the defaults point at the local substitute service.
 API_BASE_URL="${BREVANTO_API_BASE_URL:-http://127.0.0.1:8002}"
 STATIC_BASE_URL="${BREVANTO_STATIC_BASE_URL:-$API_BASE_URL}"
+# Where phone-sync links send a phone: the web app as the phone reaches it.
+APP_BASE_URL="${BREVANTO_APP_BASE_URL:-http://127.0.0.1:4173}"
 BUILD_TYPE="${BREVANTO_BUILD_TYPE:-RelWithDebInfo}"
 JOBS="${BREVANTO_BUILD_JOBS:-$(nproc)}"
 
@@ -100,7 +102,7 @@ build_web() {
   echo "$inputs $(tree_digest "$out")" >"$stamp"
 }
 
-build_web web dist VITE_API_BASE_URL="$API_BASE_URL" VITE_STATIC_BASE_URL="$STATIC_BASE_URL" npm run --silent build
+build_web web dist VITE_API_BASE_URL="$API_BASE_URL" VITE_STATIC_BASE_URL="$STATIC_BASE_URL" VITE_APP_BASE_URL="$APP_BASE_URL" npm run --silent build
 # The browser tests and the benchmark serve the test build (development pages included) and point
 # its fixed default service address at their own instance, so it keeps the default addresses.
 build_web web-test dist-test npx --no-install vite build --mode test --logLevel warn

@@ -3,6 +3,7 @@ import type { Duplex } from "node:stream";
 import type { ServiceConfig } from "./config.js";
 import { openDatabase } from "./db/index.js";
 import { Clock } from "./clock.js";
+import { RecordFeed } from "./domain/recordFeed.js";
 import { TokenService } from "./auth/tokens.js";
 import { createLogger } from "./log.js";
 import { applyCors } from "./http/cors.js";
@@ -32,7 +33,7 @@ export function createApp(config: ServiceConfig, options: AppOptions = {}): App 
   const db = openDatabase(config.databasePath);
   const clock = new Clock();
   const tokens = new TokenService(db, clock, config.tokenPrefix, config.tokenTtlSeconds, config.shortTokenTtlSeconds);
-  const services: Services = { config, db, clock, tokens, failures: new FailureScript(), log };
+  const services: Services = { config, db, clock, tokens, failures: new FailureScript(), log, feed: new RecordFeed() };
   const router = new Router();
   const sockets = new SocketRegistry(config.allowedOrigins, tokens, log);
 
@@ -51,7 +52,14 @@ export function createApp(config: ServiceConfig, options: AppOptions = {}): App 
     if (scripted) throw scripted;
 
     const ctx = makeContext(req, res, url, match.params);
-    if (match.route.auth === "user") {
+    const shortToken = req.headers["short-token"];
+    if (match.route.auth === "userOrShort" && typeof shortToken === "string" && shortToken !== "") {
+      // A viewer page's own token: it reaches only what the route lets that token's record show.
+      const grant = tokens.resolveShortGrant(shortToken);
+      if (!grant) throw unauthenticated("This link has expired");
+      ctx.user = grant.user;
+      ctx.grant = grant;
+    } else if (match.route.auth !== "none") {
       const token = req.headers["jwt-token"];
       if (typeof token !== "string" || token === "") throw unauthenticated("Not logged in");
       const user = tokens.resolve(token);

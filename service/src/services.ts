@@ -3,6 +3,7 @@ import type { Db } from "./db/index.js";
 import type { Clock } from "./clock.js";
 import type { TokenService } from "./auth/tokens.js";
 import type { Logger } from "./log.js";
+import type { RecordFeed } from "./domain/recordFeed.js";
 import type { Router } from "./http/router.js";
 import type { SocketRegistry } from "./http/ws.js";
 import { ApiError } from "./http/errors.js";
@@ -49,6 +50,8 @@ export interface Services {
   tokens: TokenService;
   failures: FailureScript;
   log: Logger;
+  /** Live events of running records, for the sync channel's viewers. */
+  feed: RecordFeed;
 }
 
 export interface ModuleContext {

@@ -132,6 +132,11 @@ test("the image proxy refuses outside addresses and other users' pictures, and n
   for (const [url, token, status] of refused) assert.equal((await proxy(url, token)).status, status, url);
   // The host name is not what finds a picture: another host with the same path still reads the id map only.
   assert.equal((await proxy(own.replace(/^http:\/\/[^/]+/, "https://elsewhere.test"))).status, 200);
+  // A viewer page of the owner's record shows it with its link's token, which opens nothing else.
+  const link = (await svc.get("/login/generate_short_token", owner.token, { record_id: owner.recordId })).body.short_token;
+  const viaLink = (token: string) => svc.call("GET", "/copilot/tool_image", { query: { url: own }, headers: { "Short-Token": token } });
+  assert.equal((await viaLink(link)).status, 200);
+  assert.equal((await viaLink("x".repeat(32))).status, 401);
 });
 
 test("fast response: capability, the setting with its level rule, and switching off at any level", async () => {

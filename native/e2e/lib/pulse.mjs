@@ -86,6 +86,15 @@ export function play(server, sink, file) {
   execFileSync("paplay", [`--server=${server}`, `--device=${sink}`, file]);
 }
 
+/** Plays a sound file into a sink without holding up the test; resolves when it has played. */
+export function playInBackground(server, sink, file) {
+  return new Promise((resolve, reject) => {
+    const child = spawn("paplay", [`--server=${server}`, `--device=${sink}`, file], { stdio: "ignore" });
+    child.once("error", reject);
+    child.once("exit", (code) => (code === 0 ? resolve() : reject(new Error(`paplay exited with ${code}`))));
+  });
+}
+
 /** Plays a file into a sink in the background, over and over, until `stop` is called. */
 export function playLoop(server, sink, file) {
   let stopped = false;

@@ -6,6 +6,22 @@ import { getUser, type UserRow } from "./users.js";
 const URL_SAFE_43 = /^[A-Za-z0-9_-]{43}$/;
 const URL_SAFE_SHORT = /^[A-Za-z0-9_-]{32}$/;
 
+export type ShortTokenRole = "host" | "viewer";
+
+export interface ShortTokenScope {
+  /** The one record the token opens; absent: none of the sync channels. */
+  recordId?: number;
+  role?: ShortTokenRole;
+}
+
+export interface ShortGrant {
+  user: UserRow;
+  recordId: number | null;
+  role: ShortTokenRole;
+  /** Names the token without being it: one viewer link holds one connection. */
+  tokenHash: string;
+}
+
 /** Only digests are stored, so a copy of the database does not hand out working sessions. */
 export function hashToken(token: string): string {
   return createHash("sha256").update(token, "utf8").digest("hex");
@@ -51,23 +67,33 @@ export class TokenService {
     return info.changes > 0;
   }
 
-  /** Short token for the sync sockets and viewer links; lives a day. */
-  issueShort(userId: number): { token: string; expiresAt: number } {
+  /**
+   * Short token for the sync sockets and viewer links; lives a day. A token names the record it was
+   * asked for and the part its holder plays there, so a viewer link can never stand in for the desktop.
+   */
+  issueShort(userId: number, scope: ShortTokenScope = {}): { token: string; expiresAt: number } {
     const token = randomBytes(24).toString("base64url");
     const now = this.clock.nowSeconds();
     const expiresAt = now + this.shortTtlSeconds;
     this.db
-      .prepare("INSERT INTO short_tokens (token_hash, user_id, created_at, expires_at) VALUES (?, ?, ?, ?)")
-      .run(hashToken(token), userId, now, expiresAt);
+      .prepare("INSERT INTO short_tokens (token_hash, user_id, created_at, expires_at, record_id, role) VALUES (?, ?, ?, ?, ?, ?)")
+      .run(hashToken(token), userId, now, expiresAt, scope.recordId ?? null, scope.role ?? "viewer");
     return { token, expiresAt };
   }
 
   resolveShort(token: string | undefined | null): UserRow | undefined {
+    return this.resolveShortGrant(token)?.user;
+  }
+
+  /** The user, record and part a short token stands for, or undefined when it is malformed, unknown or expired. */
+  resolveShortGrant(token: string | undefined | null): ShortGrant | undefined {
     if (!token || !URL_SAFE_SHORT.test(token)) return undefined;
     const row = this.db
-      .prepare("SELECT user_id, expires_at FROM short_tokens WHERE token_hash = ?")
-      .get(hashToken(token)) as { user_id: number; expires_at: number } | undefined;
+      .prepare("SELECT user_id, expires_at, record_id, role FROM short_tokens WHERE token_hash = ?")
+      .get(hashToken(token)) as { user_id: number; expires_at: number; record_id: number | null; role: string } | undefined;
     if (!row || row.expires_at <= this.clock.nowSeconds()) return undefined;
-    return getUser(this.db, row.user_id);
+    const user = getUser(this.db, row.user_id);
+    if (!user) return undefined;
+    return { user, recordId: row.record_id, role: row.role === "host" ? "host" : "viewer", tokenHash: hashToken(token) };
   }
 }

@@ -295,4 +295,14 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 11,
+    name: "short tokens bound to a record and a role",
+    up(db) {
+      db.exec(`
+        ALTER TABLE short_tokens ADD COLUMN record_id INTEGER REFERENCES records(id) ON DELETE CASCADE;
+        ALTER TABLE short_tokens ADD COLUMN role TEXT NOT NULL DEFAULT 'viewer';
+      `);
+    },
+  },
 ];

@@ -7,6 +7,7 @@ export const ErrorCode = {
   System: 1005,
   NotLoggedIn: 1107,
   InsufficientBalance: 1209,
+  Forbidden: 1211,
   RateLimited: 1214,
   MemberLevelRequired: 1216,
   RecordNotInProgress: 1302,

@@ -1,13 +1,17 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
 import type { UserRow } from "../auth/users.js";
+import type { ShortGrant } from "../auth/tokens.js";
 import { readJsonBody } from "./body.js";
 import { Fields } from "./fields.js";
 import type { ReplyFields } from "./reply.js";
 
 export type HttpMethod = "GET" | "POST" | "PUT" | "PATCH" | "DELETE";
 
-/** "user": a valid sign-in token in "jwt-token"; "none": open to anyone. */
-export type AuthMode = "user" | "none";
+/**
+ * "user": a valid sign-in token in "jwt-token"; "userOrShort": that, or a short token in "Short-Token"
+ * (a viewer page, which never holds the sign-in token); "none": open to anyone.
+ */
+export type AuthMode = "user" | "userOrShort" | "none";
 
 export interface RequestContext {
   req: IncomingMessage;
@@ -16,14 +20,21 @@ export interface RequestContext {
   params: Record<string, string>;
   query: Fields;
   region: string;
-  /** Present on routes with auth "user". */
+  /** Present on routes with auth "user" and "userOrShort". */
   user: UserRow | null;
+  /** On "userOrShort" routes reached with a short token: what that token allows. The route checks it. */
+  grant: ShortGrant | null;
   /** The JSON body, read once on first use. */
   body(): Promise<Fields>;
 }
 
 export interface AuthedContext extends RequestContext {
   user: UserRow;
+}
+
+export interface SharedContext extends AuthedContext {
+  /** Null when the caller signed in; the short token's record and part otherwise. */
+  grant: ShortGrant | null;
 }
 
 /** Returning fields sends them as a success reply; returning nothing means the handler answered itself (streams). */
@@ -64,6 +75,13 @@ export class Router {
   }
   post(path: string, handler: Handler<AuthedContext>): void {
     this.add("POST", path, "user", handler);
+  }
+  /** Signed-in routes a viewer page may also call with its short token; the handler checks the grant. */
+  sharedGet(path: string, handler: Handler<SharedContext>): void {
+    this.add("GET", path, "userOrShort", handler);
+  }
+  sharedPost(path: string, handler: Handler<SharedContext>): void {
+    this.add("POST", path, "userOrShort", handler);
   }
   publicGet(path: string, handler: Handler): void {
     this.add("GET", path, "none", handler);
@@ -119,6 +137,7 @@ export function makeContext(req: IncomingMessage, res: ServerResponse, url: URL,
     query: Fields.fromQuery(url.searchParams),
     region: typeof region === "string" && region.trim() !== "" ? region.trim() : "US",
     user: null,
+    grant: null,
     body() {
       body ??= readJsonBody(req).then((obj) => new Fields(obj));
       return body;

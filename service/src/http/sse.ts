@@ -70,3 +70,20 @@ export function pauseStream(ms: number, signal: AbortSignal): Promise<void> {
     signal.addEventListener("abort", done, { once: true });
   });
 }
+
+/** The same stream, with every event that went out also handed to `onSent` (for the record's viewers). */
+export function teeStream(stream: SseStream, onSent: (data: unknown, event: string | undefined) => void): SseStream {
+  return {
+    send(data, event) {
+      const sent = stream.send(data, event);
+      if (!stream.closed) onSent(data, event);
+      return sent;
+    },
+    comment: (text) => stream.comment(text),
+    close: () => stream.close(),
+    get closed() {
+      return stream.closed;
+    },
+    signal: stream.signal,
+  };
+}

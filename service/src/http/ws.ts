@@ -2,26 +2,39 @@ import type { IncomingMessage } from "node:http";
 import { STATUS_CODES } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocketServer, type WebSocket } from "ws";
-import type { TokenService } from "../auth/tokens.js";
+import type { ShortGrant, TokenService } from "../auth/tokens.js";
 import type { UserRow } from "../auth/users.js";
 import type { Logger } from "../log.js";
-import { ErrorCode } from "./errors.js";
+import { ApiError, ErrorCode } from "./errors.js";
 
-/** "user": sign-in token in `token`; "short": a short token in `token`; "none": open. */
+/** "user": sign-in token in `token`; "short": a short token in `short_token` (or `token`); "none": open. */
 export type SocketAuth = "user" | "short" | "none";
+
+const TOKEN_PARAMS = ["token", "short_token"];
+
+/** A refusal answered on the upgrade request itself, before any socket exists. */
+export interface UpgradeRefusal {
+  status: number;
+  code: number;
+  message: string;
+}
 
 export interface SocketContext {
   req: IncomingMessage;
   path: string;
-  /** The query without `token`, so handlers cannot pass it on by accident. */
+  /** The query without its tokens, so handlers cannot pass them on by accident. */
   query: URLSearchParams;
   region: string;
   user: UserRow | null;
+  /** What the short token allows, on "short" routes. */
+  grant: ShortGrant | null;
 }
 
 export interface SocketRoute {
   path: string;
   auth: SocketAuth;
+  /** Checks beyond the token (the record, the token's part); a refusal answers the upgrade with it. */
+  authorize?(ctx: SocketContext): UpgradeRefusal | null;
   onConnection(ws: WebSocket, ctx: SocketContext): void;
 }
 
@@ -60,24 +73,43 @@ export class SocketRegistry {
       this.log.info(`ws ${url.pathname} refused: origin not allowed`);
       return reject(socket, 403, ErrorCode.InvalidParameter, "Origin not allowed");
     }
-    const token = url.searchParams.get("token");
     let user: UserRow | null = null;
-    if (route.auth !== "none") {
-      user = (route.auth === "user" ? this.tokens.resolve(token) : this.tokens.resolveShort(token)) ?? null;
-      if (!user) {
-        this.log.info(`ws ${url.pathname} refused: token not accepted`);
-        return reject(socket, 401, ErrorCode.NotLoggedIn, "Not logged in");
-      }
+    let grant: ShortGrant | null = null;
+    if (route.auth === "user") {
+      user = this.tokens.resolve(url.searchParams.get("token")) ?? null;
+    } else if (route.auth === "short") {
+      grant = this.tokens.resolveShortGrant(url.searchParams.get("short_token") ?? url.searchParams.get("token")) ?? null;
+      user = grant?.user ?? null;
+    }
+    if (route.auth !== "none" && !user) {
+      this.log.info(`ws ${url.pathname} refused: token not accepted`);
+      return reject(socket, 401, ErrorCode.NotLoggedIn, "Not logged in");
     }
     const query = new URLSearchParams(url.searchParams);
-    query.delete("token");
+    for (const name of TOKEN_PARAMS) query.delete(name);
     const ctx: SocketContext = {
       req,
       path: url.pathname,
       query,
       region: query.get("client_region") || "US",
       user,
+      grant,
     };
+    let refusal: UpgradeRefusal | null;
+    try {
+      refusal = route.authorize?.(ctx) ?? null;
+    } catch (error) {
+      if (error instanceof ApiError) {
+        refusal = { status: error.status, code: error.code, message: error.message };
+      } else {
+        this.log.error(`ws ${url.pathname} authorization failed`, error);
+        refusal = { status: 500, code: ErrorCode.System, message: "Internal server error" };
+      }
+    }
+    if (refusal) {
+      this.log.info(`ws ${url.pathname} refused: ${refusal.message}`);
+      return reject(socket, refusal.status, refusal.code, refusal.message);
+    }
     this.wss.handleUpgrade(req, socket, head, (ws) => {
       this.log.info(`ws ${url.pathname} open`);
       ws.on("close", (code) => this.log.info(`ws ${url.pathname} closed (${code})`));

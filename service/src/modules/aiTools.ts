@@ -33,8 +33,9 @@ export const aiToolsModule: ServiceModule = {
     });
 
     // Serves only pictures this service produced, found by the id in their address: the address is
-    // never fetched, so the proxy cannot be turned against other hosts.
-    router.get("/copilot/tool_image", (ctx) => {
+    // never fetched, so the proxy cannot be turned against other hosts. A viewer page shows the
+    // pictures of the record its link opens with the link's token.
+    router.sharedGet("/copilot/tool_image", (ctx) => {
       const url = ctx.query.string("url", { maxLength: 2048 });
       const id = toolImageIdOfUrl(url);
       if (id === null) throw badRequest("url is not a tool image of this service");

@@ -1,5 +1,5 @@
 import type { ServiceModule } from "../services.js";
-import { badRequest, insufficientBalance, notInProgress } from "../http/errors.js";
+import { badRequest, insufficientBalance, notInProgress, unauthenticated } from "../http/errors.js";
 import { likePattern, readPaging } from "../http/fields.js";
 import { isMember } from "../auth/users.js";
 import { DEFAULT_LANGUAGE_NAME, findLanguage, SPEECH_LANGUAGES, TRANSLATION_LANGUAGES } from "../domain/languages.js";
@@ -23,7 +23,7 @@ function isHttpUrl(text: string): boolean {
 export const copilotModule: ServiceModule = {
   name: "copilot",
   register({ router, services }) {
-    const { db, clock } = services;
+    const { db, clock, feed } = services;
 
     router.publicGet("/copilot/languages", () => ({ languages: SPEECH_LANGUAGES }));
 
@@ -79,7 +79,12 @@ export const copilotModule: ServiceModule = {
       return { record_id: Number(info.lastInsertRowid) };
     });
 
-    router.get("/copilot/detail", (ctx) => recordDetail(db, ownRecord(db, ctx.user.id, ctx.query.id("record_id"))));
+    // A viewer page reads the record its link was made for, with the link's own token.
+    router.sharedGet("/copilot/detail", (ctx) => {
+      const recordId = ctx.query.id("record_id");
+      if (ctx.grant && ctx.grant.recordId !== recordId) throw unauthenticated("This link does not open this record");
+      return recordDetail(db, ownRecord(db, ctx.user.id, recordId));
+    });
 
     router.get("/copilot/record", (ctx) => {
       const q = ctx.query;
@@ -157,6 +162,7 @@ export const copilotModule: ServiceModule = {
         return { record_id: record.id, status: record.status, end_time: record.end_time ?? 0, duration: record.duration };
       }
       const { end_time, duration } = finishRecord(db, record, clock.nowSeconds());
+      feed.ended(record.id, RecordStatus.Finish);
       return { record_id: record.id, status: RecordStatus.Finish, end_time, duration };
     });
 
@@ -167,6 +173,7 @@ export const copilotModule: ServiceModule = {
         if (isRunning(record.status)) finishRecord(db, record, clock.nowSeconds());
         db.prepare("UPDATE records SET status = ? WHERE id = ?").run(RecordStatus.Deleted, record.id);
       })();
+      feed.ended(record.id, RecordStatus.Deleted);
       return { record_id: record.id };
     });
 
@@ -192,6 +199,8 @@ export const copilotModule: ServiceModule = {
       const info = db
         .prepare("INSERT INTO record_images (record_id, image_url, create_time) VALUES (?, ?, ?)")
         .run(record.id, imageUrl, clock.nowSeconds());
+      // A picture kept while the desktop collects several for one question: viewers show it as pending.
+      feed.publish(record.id, { type: "heartbeat", image_collection: { stage: "collecting", image_urls: [imageUrl] } });
       return { id: Number(info.lastInsertRowid), image_url: imageUrl };
     });
   },

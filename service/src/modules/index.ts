@@ -15,6 +15,7 @@ import { resumeModule } from "./resume.js";
 import { predictionModule, predictionTestControlModule } from "./prediction.js";
 import { mockInterviewModule } from "./mockInterview/index.js";
 import { screenshotModule } from "./screenshot.js";
+import { syncModule } from "./sync/index.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
 import { userModule } from "./user.js";
@@ -39,6 +40,7 @@ export const defaultModules: ServiceModule[] = [
   mockInterviewModule,
   asrModule,
   ttsModule,
+  syncModule,
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,

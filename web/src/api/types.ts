@@ -126,3 +126,9 @@ export interface ShortTokenReply extends ApiEnvelope {
   short_token: string;
   [field: string]: unknown;
 }
+
+/** A short token opens one record's sync channel, as the desktop ("host") or as a viewer. */
+export interface ShortTokenParams {
+  record_id: number | string;
+  role: "host" | "viewer";
+}

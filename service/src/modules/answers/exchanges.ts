@@ -1,4 +1,3 @@
-import { randomUUID } from "node:crypto";
 import type { Db } from "../../db/index.js";
 import { insertRecordItem, ItemRole } from "../../domain/records.js";
 import type { AnsweredExchange } from "./stream.js";
@@ -13,6 +12,8 @@ export interface AskedQuestion {
   type: number;
   /** When the question was asked (Unix seconds); the item's time. */
   askedAt: number;
+  /** The exchange's id, as its pieces reached the record's viewers. */
+  sessionId: string;
 }
 
 /**
@@ -29,7 +30,7 @@ export function keepExchange(db: Db, recordId: number, exchange: AnsweredExchang
     think: exchange.think,
     images: asked.images,
     toolTrace: exchange.toolTrace,
-    sessionId: randomUUID(),
+    sessionId: asked.sessionId,
     createTime: asked.askedAt,
   });
 }

@@ -1,3 +1,4 @@
+import { randomUUID } from "node:crypto";
 import type { ModuleContext } from "../../services.js";
 import { insufficientBalance, notInProgress } from "../../http/errors.js";
 import { openSse } from "../../http/sse.js";
@@ -7,6 +8,7 @@ import { buildAnswer, buildThink, buildToolSteps } from "./generate.js";
 import type { AnswerScripts } from "./scripts.js";
 import { keepExchange } from "./exchanges.js";
 import { streamAnswer } from "./stream.js";
+import { exchangeRelay } from "./relay.js";
 import { flagsFor, imageMaker, recallKnowledge } from "./tools.js";
 import { requireToolLevels } from "../../domain/toolLevels.js";
 
@@ -14,7 +16,7 @@ const MAX_QUESTION_LENGTH = 20000;
 
 /** POST /copilot/question: the answer to one spoken or typed question, as server-sent events. */
 export function registerQuestion({ router, services }: ModuleContext, scripts: AnswerScripts): void {
-  const { db, clock, config } = services;
+  const { db, clock, config, feed } = services;
 
   router.post("/copilot/question", async (ctx) => {
     const body = await ctx.body();
@@ -32,7 +34,9 @@ export function registerQuestion({ router, services }: ModuleContext, scripts: A
     }
     const script = config.testMode ? scripts.take("question", question) : undefined;
     const askedAt = clock.nowSeconds();
-    const stream = openSse(ctx.req, ctx.res, { heartbeatMs: 15000 });
+    const relay = exchangeRelay(feed, clock, record.id, randomUUID());
+    const stream = relay.tee(openSse(ctx.req, ctx.res, { heartbeatMs: 15000 }));
+    relay.opening(question, []);
     const plan = {
       think: buildThink(question),
       toolSteps: buildToolSteps(
@@ -45,6 +49,6 @@ export function registerQuestion({ router, services }: ModuleContext, scripts: A
       fastResponse: record.fast_response === 1,
     };
     const exchange = await streamAnswer(stream, plan, script, () => ctx.req.socket.destroy());
-    if (exchange) keepExchange(db, record.id, exchange, { question, images: [], type: 1, askedAt });
+    if (exchange) keepExchange(db, record.id, exchange, { question, images: [], type: 1, askedAt, sessionId: relay.sessionId });
   });
 }

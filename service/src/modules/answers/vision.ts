@@ -1,4 +1,4 @@
-import { createHash } from "node:crypto";
+import { createHash, randomUUID } from "node:crypto";
 import type { ModuleContext } from "../../services.js";
 import { badRequest, insufficientBalance, notInProgress } from "../../http/errors.js";
 import { openSse } from "../../http/sse.js";
@@ -9,6 +9,7 @@ import { buildToolSteps, buildVisionAnswer, buildVisionThink, type ImageFacts } 
 import type { AnswerScripts } from "./scripts.js";
 import { keepExchange } from "./exchanges.js";
 import { streamAnswer } from "./stream.js";
+import { exchangeRelay } from "./relay.js";
 import { flagsFor, imageMaker, recallKnowledge } from "./tools.js";
 import { requireToolLevels } from "../../domain/toolLevels.js";
 
@@ -21,7 +22,7 @@ const END_OF_STREAM = "[DONE]";
  * the service never fetches an address it is given.
  */
 export function registerVision({ router, services }: ModuleContext, scripts: AnswerScripts): void {
-  const { db, clock, config } = services;
+  const { db, clock, config, feed } = services;
 
   router.post("/copilot/vision", async (ctx) => {
     const body = await ctx.body();
@@ -53,7 +54,11 @@ export function registerVision({ router, services }: ModuleContext, scripts: Ans
 
     const script = config.testMode ? scripts.take("vision", "") : undefined;
     const askedAt = clock.nowSeconds();
-    const stream = openSse(ctx.req, ctx.res, { heartbeatMs: 15000 });
+    const relay = exchangeRelay(feed, clock, record.id, randomUUID());
+    const stream = relay.tee(openSse(ctx.req, ctx.res, { heartbeatMs: 15000 }));
+    // The pictures are sent now: whatever the desktop collected for this question is no longer pending.
+    feed.publish(record.id, { type: "heartbeat", image_collection: { stage: "submitted", image_urls: urls } });
+    relay.opening("", urls);
     const seedText = images.map((i) => i.digest).join("");
     const plan = {
       think: buildVisionThink(images),
@@ -67,6 +72,6 @@ export function registerVision({ router, services }: ModuleContext, scripts: Ans
       endMarker: END_OF_STREAM,
     };
     const exchange = await streamAnswer(stream, plan, script, () => ctx.req.socket.destroy());
-    if (exchange) keepExchange(db, record.id, exchange, { question: "", images: urls, type: 2, askedAt });
+    if (exchange) keepExchange(db, record.id, exchange, { question: "", images: urls, type: 2, askedAt, sessionId: relay.sessionId });
   });
 }

@@ -1,6 +1,6 @@
 import type { ServiceModule } from "../../services.js";
 import { ApiError, ErrorCode, badRequest, notInProgress } from "../../http/errors.js";
-import { openSse } from "../../http/sse.js";
+import { openSse, teeStream } from "../../http/sse.js";
 import { TRANSLATION_LANGUAGES } from "../../domain/languages.js";
 import { isRunning, ownRecord } from "../../domain/records.js";
 import {
@@ -33,7 +33,7 @@ const settingsChanged = () => new ApiError(409, ErrorCode.InvalidParameter, "Tra
 export const translationModule: ServiceModule = {
   name: "translation",
   register({ router, services }) {
-    const { db, clock, config } = services;
+    const { db, clock, config, feed } = services;
     const actual: Capabilities = { protocol_version: TRANSLATION_PROTOCOL_VERSION, available: true };
     let scripted: Capabilities | null = null;
     const scripts = new TranslateScripts();
@@ -52,7 +52,13 @@ export const translationModule: ServiceModule = {
       const language = targetLanguage(record, kind);
       if (language === "") throw badRequest(`${kind} translation is off for this record`);
       const script = config.testMode ? scripts.take(kind, source) : undefined;
-      const stream = openSse(ctx.req, ctx.res, { heartbeatMs: 15000 });
+      // The record's viewers follow each translation as it grows, and see it complete.
+      const stream = teeStream(openSse(ctx.req, ctx.res, { heartbeatMs: 15000 }), (data, event) => {
+        const translation = (data as { translation?: unknown } | null)?.translation;
+        if ((event === "delta" || event === "done") && translation && typeof translation === "object") {
+          feed.publish(record.id, { type: "translation", content: { ...translation, complete: event === "done" } });
+        }
+      });
       const request = { record_id: record.id, kind, source, language, revision };
       const result = await streamTranslation(stream, request, script, () => ctx.req.socket.destroy());
       if (result) storeTranslation(db, result, clock.nowSeconds());
@@ -89,7 +95,9 @@ export const translationModule: ServiceModule = {
       const answer = setting("answer_translation_language");
       const row = db.prepare("SELECT user_id FROM records WHERE id = ?").get(recordId) as { user_id: number } | undefined;
       const record = ownRecord(db, row?.user_id ?? 0, recordId);
-      return { ...updateTranslationSettings(db, record, { question_translation_language: question, answer_translation_language: answer }) };
+      const settings = updateTranslationSettings(db, record, { question_translation_language: question, answer_translation_language: answer });
+      feed.publish(record.id, { type: "translation_settings", content: { ...settings } });
+      return { ...settings };
     });
   },
 };

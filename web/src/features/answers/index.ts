@@ -33,5 +33,5 @@ export {
   type PendingQuestion,
 } from "./streamErrors";
 export { isEventStream, readJsonReply } from "./answerRequest";
-export { normalizeToolTrace, hasToolTrace, getToolDisplayStatus, isToolVisible, mergeImageOperations } from "./toolTrace";
+export { normalizeToolTrace, hasToolTrace, mergeToolTrace, getToolDisplayStatus, isToolVisible, mergeImageOperations } from "./toolTrace";
 export { answerToPlainText, copyAnswerAsText } from "./copyAnswer";

@@ -7,6 +7,7 @@ import { useDesktopDownloadAction } from "@/features/downloads";
 import { useStartInterviewModal } from "@/features/interviewStart";
 import { PageContainer, isDesktopShell, shouldShowBottomTabs } from "@/features/layout";
 import { RecordList, WIDE_SCREEN_QUERY, useSignInPrompt } from "@/features/records";
+import { fetchSyncLink } from "@/features/sync";
 import { useMediaQuery } from "@/lib/useMediaQuery";
 import { mergeClassNames } from "@/lib/utils";
 import { keepFromMe, useNavigate } from "@/router";
@@ -47,8 +48,8 @@ export function CopilotHubPage() {
     });
   };
 
-  if (wide && tab === "interview") return <RecordList mode="interview" onCreate={startInterview} />;
-  if (wide && tab === "written") return <RecordList mode="writtenTest" onCreate={openStartWritten} />;
+  if (wide && tab === "interview") return <RecordList mode="interview" onCreate={startInterview} fetchSyncLink={fetchSyncLink} />;
+  if (wide && tab === "written") return <RecordList mode="writtenTest" onCreate={openStartWritten} fetchSyncLink={fetchSyncLink} />;
 
   const section = HUB_SECTIONS[tab];
   const withTabBar = shouldShowBottomTabs(pathname, search);

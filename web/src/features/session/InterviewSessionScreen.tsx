@@ -6,7 +6,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { AudioLines } from "lucide-react";
-import { QuestionSource } from "@/api/enums";
+import { QuestionSource, RecordStatus } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
@@ -15,7 +15,7 @@ import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/feat
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
 import { AiToolsMenu, buildToolRows, type ToolRowId } from "@/features/aiTools";
-import { apiRequest } from "@/api/client";
+import { SessionSyncButton, sendSyncCommand, useSessionSyncHost } from "@/features/sync";
 import { useInterviewSession } from "./useInterviewSession";
 import { SCROLL_STEP_PX, createScrollSync } from "./scrollSync";
 
@@ -67,7 +67,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   const scrollSync = useMemo(
     () =>
       createScrollSync({
-        send: (command) => apiRequest({ url: "/copilot/sync_command", method: "POST", data: { record_id: Number(recordId), ...command } }),
+        send: (command) => sendSyncCommand({ record_id: Number(recordId), ...command }),
         setTimer: (fn, ms) => window.setTimeout(fn, ms),
         log: (message, error) => console.warn(message, error),
       }),
@@ -98,6 +98,21 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   const { screenshots } = session;
   // Screenshot controls belong to the wide layout of a running session.
   const showToolbar = live && !finished && !screenshots.isNarrow;
+  const { assembler } = session;
+  useSessionSyncHost({
+    recordId,
+    isDesktop: screenshots.isDesktop,
+    detailsApplied: !session.loading,
+    status: session.status,
+    isWrittenTest: !isInterview,
+    screenshotListenerReady: screenshots.subscribed,
+    answerNow: (id) => assembler.answerNow(id),
+    isSubmitted: (id) => assembler.isSubmitted(id),
+    triggerScreenshot: () => screenshots.controller.triggerScreenshot("fullscreen"),
+    onRecordEnded: (message) => controller.handleSyncMessage(message),
+    pendingReporter: session.pendingReporter,
+  });
+  const syncable = ready || live || session.status === RecordStatus.RecordStatusPause;
 
   return (
     <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
@@ -111,6 +126,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
           </p>
         </div>
         {!finished && <AiToolsMenu rows={toolRows} onToggle={onToolToggle} disabled={session.loading || session.screenshots.state.capturing !== null} />}
+        {syncable && <SessionSyncButton recordId={recordId} />}
         {isInterview && !finished && (
           <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
             <AudioLines aria-hidden />

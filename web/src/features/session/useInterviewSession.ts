@@ -21,8 +21,14 @@ import { toUserErrorMessageOr } from "@/api/errors";
 import { useAudioRecorder } from "@/features/audio";
 import type { AudioDeviceBarHandle, AudioLevelMetersHandle } from "@/features/devices";
 import { useSpeechTranscriber } from "@/features/speech";
-import { useLiveQuestionAssembler } from "@/features/session/assembly";
-import { useAnswerPrefetch, useStreamMessageHandler, useStreamPatchQueue, type SessionMessage } from "@/features/answers";
+import { useLiveQuestionAssembler, type LiveQuestionAssembler } from "@/features/session/assembly";
+import {
+  useAnswerPrefetch,
+  useStreamMessageHandler,
+  useStreamPatchQueue,
+  type PendingQuestion,
+  type SessionMessage,
+} from "@/features/answers";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
 import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
@@ -86,6 +92,10 @@ export interface InterviewSession {
   screenshots: ScreenshotSession;
   /** Host-only steps: the shortcut scope and triple-click monitoring with its status. */
   desktop: DesktopSession;
+  /** Question assembly: the pending question, answer-now and what was already sent. */
+  assembler: LiveQuestionAssembler;
+  /** Receives the pending-question report every second while the page lives (the sync channel's host sets it). */
+  pendingReporter: MutableRefObject<((report: PendingQuestion) => void) | null>;
   /** The answer tool switches and the fast-response setting. */
   aiTools: AiTools;
   /** Where the screen attaches its scroll shortcut action. */
@@ -214,7 +224,9 @@ export function useInterviewSession(recordId: string): InterviewSession {
     isWrittenTest: !isInterview,
   });
 
+  const pendingReporter = useRef<((report: PendingQuestion) => void) | null>(null);
   const assembler = useLiveQuestionAssembler({
+    reportPendingQuestion: (report) => pendingReporter.current?.(report),
     getState: () => ({
       ...controller().assemblyFlags(),
       isWrittenTest: !latest.current.isInterview,
@@ -231,6 +243,11 @@ export function useInterviewSession(recordId: string): InterviewSession {
     },
   });
   assemblerRef.current = assembler;
+  // Reported every second, also when nothing is pending, for as long as the page is open.
+  useEffect(() => {
+    assembler.startPendingReport();
+    return () => assembler.stopPendingReport();
+  }, [assembler]);
 
   const current = { mainRecorder, auxRecorder, mainRecognizer, auxRecognizer, assembler, prefetch, patchQueue, startMutation, finishMutation };
   const io = useRef(current);
@@ -441,6 +458,8 @@ export function useInterviewSession(recordId: string): InterviewSession {
     controller: sessionController,
     screenshots,
     desktop,
+    assembler,
+    pendingReporter,
     aiTools,
     scrollHandlers,
     startSession,

@@ -110,6 +110,11 @@ export class LiveQuestionAssembler {
     return this.pending && { id: this.pending.id, text: this.pending.text };
   }
 
+  /** Whether the question was closed and sent to be answered. */
+  isSubmitted(messageId: string): boolean {
+    return this.submitted.has(messageId);
+  }
+
   get latestQuestionText(): string {
     return this.history.latest;
   }
