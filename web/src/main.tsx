@@ -9,7 +9,7 @@ import { guardDesktopOrigin } from "./app/originGuard";
 import { createQueryClient } from "./app/queryClient";
 import { startApp } from "./app/startApp";
 import { applyStoredTheme } from "./styles/theme";
-import { applyWindowsTitleBarClass } from "./features/layout";
+import { applyWindowsTitleBarClass } from "@/features/titleBar";
 
 // An invitation link must be read before anything can change the address.
 captureReferralCode();

@@ -14,10 +14,10 @@ import { Button } from "@/components/ui/button";
 import type { WindowContentProtectionStatus } from "@/features/window";
 import { mergeClassNames } from "@/lib/utils";
 import { Link } from "@/router";
-import { isDesktopShell, isWindowsDesktopShell, usesMacDesktopPaths } from "./environment";
+import { isDesktopShell, isWindowsDesktopShell, usesMacDesktopPaths } from "@/platform/environment";
 import { buildBreadcrumbs, routeTitleText } from "./routes";
 import { StatusPills } from "./StatusPills";
-import { TitleBarSlot } from "./WindowsTitleBar";
+import { TitleBarSlot } from "@/features/titleBar";
 import { startMacWindowDrag } from "./windowDrag";
 
 export interface AppHeaderProps {

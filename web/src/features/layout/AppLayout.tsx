@@ -15,7 +15,7 @@ import {
   type AppSidebarProps,
 } from "./AppSidebar";
 import { AppHeader } from "./AppHeader";
-import { isDesktopShell } from "./environment";
+import { isDesktopShell } from "@/platform/environment";
 import { MobileBottomTabs } from "./MobileBottomTabs";
 import { MobileTopBar } from "./MobileTopBar";
 import { NavigationDrawer } from "./NavigationDrawer";

@@ -7,7 +7,7 @@ import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/comp
 import { mergeClassNames } from "@/lib/utils";
 import { Link } from "@/router";
 import { BrandWordmark } from "./BrandWordmark";
-import { isDesktopShell, isMacDesktopShell } from "./environment";
+import { isDesktopShell, isMacDesktopShell } from "@/platform/environment";
 import { groupOwningPath, isNavItemActive, visibleSidebarEntries, type NavItem, type SidebarGroupKey } from "./navigation";
 import { readSidebarGroups, writeSidebarGroups, type SidebarGroups } from "./sidebarGroups";
 import { NavBadge, SidebarNavGroup } from "./SidebarNavGroup";

@@ -13,7 +13,7 @@ export { MobileTopBar } from "./MobileTopBar";
 export { MobileBottomTabs } from "./MobileBottomTabs";
 export { RouteLoading } from "./RouteLoading";
 export { BrandWordmark } from "./BrandWordmark";
-export { WindowsTitleBar, TitleBarSlot, applyWindowsTitleBarClass } from "./WindowsTitleBar";
+export { WindowsTitleBar, TitleBarSlot, applyWindowsTitleBarClass } from "@/features/titleBar";
 export { startMacWindowDrag, startWindowsTitleBarDrag } from "./windowDrag";
 export { StatusPills } from "./StatusPills";
 
@@ -39,7 +39,7 @@ export {
   usesMacDesktopPaths,
   isMobileWeb,
   PHONE_MEDIA_QUERY,
-} from "./environment";
+} from "@/platform/environment";
 export { useIsMobileWeb } from "./useShellEnvironment";
 export {
   TAB_ROUTES,

@@ -2,7 +2,7 @@
  * What the shell derives from an address: which bars show, the page's title, the crumbs and
  * where the phone top bar's back button leads. Plain functions of the path and query.
  */
-import { isDesktopShell } from "./environment";
+import { isDesktopShell } from "@/platform/environment";
 import { hasFromMeFlag, keepFromMe, withFromMeSearch } from "@/router";
 
 export const TAB_ROUTES: ReadonlySet<string> = new Set(["/home", "/copilot", "/charge", "/me"]);

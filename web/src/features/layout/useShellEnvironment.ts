@@ -1,5 +1,5 @@
 import { useMediaQuery } from "@/lib/useMediaQuery";
-import { isDesktopShell, PHONE_MEDIA_QUERY } from "./environment";
+import { isDesktopShell, PHONE_MEDIA_QUERY } from "@/platform/environment";
 
 /** The phone layout of the web app: a browser below 768 px. Follows the window's width. */
 export function useIsMobileWeb(): boolean {

@@ -4,7 +4,7 @@
  */
 import type { MouseEvent as ReactMouseEvent } from "react";
 import { startDragging, toggleMaximizeWindow } from "@/platform/window";
-import { isWindowsDesktopShell, usesMacDesktopPaths } from "./environment";
+import { isWindowsDesktopShell, usesMacDesktopPaths } from "@/platform/environment";
 
 type DragEvent = Pick<ReactMouseEvent, "button" | "defaultPrevented" | "target" | "detail" | "preventDefault">;
 

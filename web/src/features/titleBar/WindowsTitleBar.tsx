@@ -8,7 +8,7 @@ import { useTranslation } from "react-i18next";
 import { Copy, Minus, Square, X } from "lucide-react";
 import { closeWindow, isMaximized, minimizeWindow, onResized, toggleMaximizeWindow } from "@/platform/window";
 import { mergeClassNames } from "@/lib/utils";
-import { isWindowsDesktopShell } from "./environment";
+import { isWindowsDesktopShell } from "@/platform/environment";
 
 const TITLEBAR_CLASS = "shell-windows-titlebar";
 const INTEGRATED_CLASS = "shell-windows-titlebar-integrated";

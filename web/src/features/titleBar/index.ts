@@ -1,0 +1,1 @@
+export { WindowsTitleBar, TitleBarSlot, applyWindowsTitleBarClass } from "./WindowsTitleBar";
