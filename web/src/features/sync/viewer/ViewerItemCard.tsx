@@ -104,7 +104,10 @@ function ViewerItemCardView({ item, active, fontSizePx, isPhone, answerNow, onZo
   const { t } = useTranslation();
   const textStyle: CSSProperties = { fontSize: fontSizePx };
   const hasImages = (item.images?.length ?? 0) > 0;
-  const showAnswer = item.questionComplete || (hasImages && (item.answer !== "" || item.toolTrace !== undefined || item.outputLimit === true));
+  // A finished exchange without an answer (the candidate's own words) shows no answer block.
+  const unanswered = item.answerComplete && item.answer === "" && item.outputLimit !== true && item.toolTrace === undefined;
+  const showAnswer =
+    !unanswered && (item.questionComplete || (hasImages && (item.answer !== "" || item.toolTrace !== undefined || item.outputLimit === true)));
   return (
     <article
       className={mergeClassNames(
