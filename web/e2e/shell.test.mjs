@@ -93,7 +93,7 @@ for (const theme of ["light", "dark"]) {
       const { page, close } = await openApp("/knowledge/7?from=me", { width: 390, theme });
       try {
         await page.getByTestId("mobile-title").filter({ hasText: "Knowledge group" }).waitFor();
-        await page.getByTestId("not-available-yet").waitFor();
+        await page.getByTestId("app-main").waitFor();
         assert.equal(await page.getByRole("navigation", { name: "Main navigation" }).count(), 0);
         await shot(page, `390-${theme}-knowledge-detail`);
         await page.getByRole("button", { name: "Back" }).click();
