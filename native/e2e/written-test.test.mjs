@@ -236,7 +236,8 @@ describe("a written test in the desktop host", () => {
     });
     await s.execute("history.back(); return true;");
     await waitFor(async () => (await s.url()).endsWith("/written-test"), { message: "back on the list" });
-    assert.equal(await sessionStatus(s), null);
+    // The list route is lazy: the session page stays on screen until its chunk has loaded.
+    await waitFor(async () => (await sessionStatus(s)) === null, { message: "the session page gone", timeout: 5000 });
     await sleep(5000);
     assert.equal((await recordItems(token, recordId)).length, itemsBefore, "no question reached the record");
     assert.deepEqual(await s.invoke("plugin:global-shortcut|is_registered", { shortcut: "Control+Q" }), { ok: false });
