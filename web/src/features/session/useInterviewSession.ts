@@ -29,6 +29,7 @@ import {
   type PendingQuestion,
   type SessionMessage,
 } from "@/features/answers";
+import { notifyFailure, useConnectionRestored } from "@/features/connection";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
 import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
@@ -193,7 +194,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     recordId,
     position: info.position,
   };
-  const recognitionFailed = (error: unknown) => toast.error(describe(error));
+  const recognitionFailed = (error: unknown) => void notifyFailure(error, unknownErrorText());
   const mainRecognizer = useSpeechTranscriber({
     ...recognizerOptions,
     interviewEndpointing: true,
@@ -377,6 +378,12 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const scrollHandlers = useRef<((direction: "up" | "down") => void) | null>(null);
 
   useEffect(() => () => sessionController.dispose(), [sessionController]);
+  // Recognition may have given up reconnecting while the service was away.
+  useConnectionRestored(() => {
+    if (sessionController.getSnapshot().paused) return;
+    if (io.current.mainRecorder.isRecording) io.current.mainRecognizer.preconnectTranscribe();
+    if (io.current.auxRecorder.isRecording) io.current.auxRecognizer.preconnectTranscribe();
+  });
 
   // Stored items: rebuilt whenever the record changes, except after this page finished it (the
   // list already holds everything, closed and in reading order).
