@@ -15,7 +15,7 @@ export function ConnectionNotice({ children, active = true }: ConnectionNoticePr
   const status = useConnectionState();
   if (!active || status === "online") return <>{children}</>;
   return (
-    <span role="status" className="inline-flex items-center gap-1 text-amber-700 dark:text-amber-300" data-testid="connection-restoring">
+    <span role="status" className="inline-flex items-center gap-1 whitespace-nowrap text-amber-700 dark:text-amber-300" data-testid="connection-restoring">
       <Loader2 className="h-3 w-3 animate-spin" aria-hidden="true" />
       {t("error.connection.restoring")}
     </span>
