@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import i18next from "i18next";
 import "@/i18n";
-import { SpeechError, SpeechReconnectExhaustedError, SPEECH_SERVICE_FAILED_KEY } from "@/features/speech/speechTranscriber";
+import { SpeechError, SpeechReconnectExhaustedError, SPEECH_SERVICE_FAILED_KEY } from "@/features/speech";
 import { describeFailure, failureToastId, type FailureKind } from "./requestFailure";
 
 const toastError = vi.hoisted(() => vi.fn());

@@ -5,7 +5,7 @@
  */
 import i18next from "i18next";
 import { isNetworkError, isTimeoutError, toUserErrorMessageOr } from "@/api/errors";
-import { SPEECH_RECONNECT_EXHAUSTED_KEY, SPEECH_SERVICE_FAILED_KEY } from "@/features/speech/speechTranscriber";
+import { SPEECH_RECONNECT_EXHAUSTED_KEY, SPEECH_SERVICE_FAILED_KEY } from "@/features/speech";
 
 /** "network": the service cannot be reached; "speech": the recognition socket cannot connect. */
 export type FailureKind = "network" | "timeout" | "speech" | "other";
