@@ -29,7 +29,7 @@ import {
   type PendingQuestion,
   type SessionMessage,
 } from "@/features/answers";
-import { notifyFailure, useConnectionRestored } from "@/features/connection";
+import { connectionMonitor, failureKind, notifyFailure, useConnectionRestored } from "@/features/connection";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
 import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
@@ -286,7 +286,17 @@ export function useInterviewSession(recordId: string): InterviewSession {
       service: {
         start: () => io.current.startMutation.mutateAsync({ record_id: recordId }),
         finish: () => io.current.finishMutation.mutateAsync({ record_id: recordId }),
-        keepAlive: () => apiRequest({ method: "GET", url: "/copilot/update_time", params: { record_id: recordId } }),
+        keepAlive: () =>
+          apiRequest({ method: "GET", url: "/copilot/update_time", params: { record_id: recordId } }).then(
+            (reply) => {
+              connectionMonitor.reportSuccess();
+              return reply;
+            },
+            (error: unknown) => {
+              connectionMonitor.reportFailure(failureKind(error));
+              throw error;
+            },
+          ),
         refetchDetail: () => void queryClient.invalidateQueries({ queryKey: detailKey }),
         markFinishedInCache: () =>
           queryClient.setQueryData<RecordDetail>(detailKey, (old) =>
