@@ -19,11 +19,13 @@ import { syncModule } from "./sync/index.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
 import { userModule } from "./user.js";
+import { referralModule, referralTestControlModule } from "./referral.js";
 
 /** Every endpoint family of the service; a new family adds its module here. */
 export const defaultModules: ServiceModule[] = [
   userModule,
   memberGrowthModule,
+  referralModule,
   loginModule,
   authModule,
   copilotModule,
@@ -44,5 +46,6 @@ export const defaultModules: ServiceModule[] = [
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,
+  referralTestControlModule,
   predictionTestControlModule,
 ];
