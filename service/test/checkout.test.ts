@@ -130,3 +130,21 @@ test("a processing checkout can still be paid; a failed one reports its state", 
   assert.deepEqual([status.paid, status.status], [false, "failed"]);
   assert.equal((await press(failed.url, "pay")).status, 410);
 });
+
+test("a friend's first paid checkout pays the inviter's commission at the inviter's tier rate, later ones do not", async () => {
+  const inviter = await svc.user();
+  await svc.post("/__test/user_standing", null, { user_id: inviter.id, cumulative_amount_cents: 3900 });
+  const friend = await svc.user();
+  svc.app.services.db.prepare("UPDATE users SET invited_by = ? WHERE id = ?").run(inviter.id, friend.id);
+
+  // A cancelled checkout is no purchase.
+  await press((await openCheckout(friend.token, "max")).url, "cancel");
+  await press((await openCheckout(friend.token, "classic")).url, "pay");
+  await press((await openCheckout(friend.token, "weekly")).url, "pay");
+
+  const wallet = (await svc.get("/user/overseas_commissions", inviter.token)).body;
+  // L3 earns 15 % of the $49 first purchase.
+  assert.equal(wallet.pending_cents, 735);
+  assert.deepEqual(wallet.records.map((r: any) => r.amount_cents), [735]);
+  assert.equal((await svc.get("/user/member_growth", friend.token)).body.cumulative_amount_cents, 4900 + 9900);
+});

@@ -1,8 +1,8 @@
 import { readFileSync } from "node:fs";
 import type { Db } from "../db/index.js";
 import { getUser } from "../auth/users.js";
-import { PRICING_CATALOG_PATH, memberStanding, type GrowthTier } from "../modules/memberGrowth.js";
-import { recordFirstPurchaseCommission } from "./commissions.js";
+import { PRICING_CATALOG_PATH } from "../modules/memberGrowth.js";
+import { recordReferralCommission } from "../modules/referral.js";
 
 /** A purchasable plan as the front end's catalogue defines it. */
 export interface PricingPlan {
@@ -39,10 +39,10 @@ export interface PaidCheckout {
 
 /**
  * What a paid checkout gives: the plan's credits or membership time, the amount towards the
- * member tier, and on the buyer's first purchase the inviter's commission. Runs inside the
+ * member tier, and on the buyer's first purchase the inviter's commission (at the inviter's tier rate). Runs inside the
  * caller's transaction together with the status change, so a payment is credited once or not at all.
  */
-export function creditPayment(db: Db, tiers: readonly GrowthTier[], checkout: PaidCheckout, plan: PricingPlan, now: number): void {
+export function creditPayment(db: Db, checkout: PaidCheckout, plan: PricingPlan, now: number): void {
   const user = getUser(db, checkout.user_id);
   if (!user) return;
   if (plan.type === "time") {
@@ -56,12 +56,9 @@ export function creditPayment(db: Db, tiers: readonly GrowthTier[], checkout: Pa
     checkout.amount_cents,
     user.id,
   );
+  // Only the friend's first paid purchase earns a commission.
   const earlier = db
     .prepare("SELECT 1 FROM checkouts WHERE user_id = ? AND status = 'paid' AND id <> ? LIMIT 1")
     .get(user.id, checkout.id);
-  if (!earlier) {
-    recordFirstPurchaseCommission(db, user.id, checkout.amount_cents, now, (inviterAmount) =>
-      memberStanding(tiers, inviterAmount).current_tier,
-    );
-  }
+  if (!earlier) recordReferralCommission(db, { inviteeId: user.id, purchaseCents: checkout.amount_cents, now, source: "checkout" });
 }

@@ -4,7 +4,6 @@ import type { Db } from "../db/index.js";
 import { badRequest, notFound } from "../http/errors.js";
 import { serviceBaseUrl } from "../http/baseUrl.js";
 import { isAllowedOrigin } from "../http/cors.js";
-import { loadGrowthTiers } from "./memberGrowth.js";
 import { creditPayment, loadPricingPlans, type PricingPlan } from "../domain/payments.js";
 import { messagePage, payPage, sendCheckoutHtml } from "./checkoutPages.js";
 
@@ -61,7 +60,6 @@ export const checkoutModule: ServiceModule = {
   register({ router, services }) {
     const { db, clock, config } = services;
     const plans = loadPricingPlans();
-    const tiers = loadGrowthTiers();
 
     router.post("/stripe/checkout", async (ctx) => {
       const body = await ctx.body();
@@ -105,7 +103,7 @@ export const checkoutModule: ServiceModule = {
         .prepare("UPDATE checkouts SET status = 'paid', completed_at = ? WHERE id = ? AND status IN ('open', 'processing')")
         .run(now, row.id);
       if (changed.changes === 0) return false;
-      creditPayment(db, tiers, row, plans.get(row.product)!, now);
+      creditPayment(db, row, plans.get(row.product)!, now);
       return true;
     });
 

@@ -5,9 +5,10 @@ import { ApiError, ErrorCode, badRequest, notFound } from "../../http/errors.js"
 import { readRawBody } from "../../http/body.js";
 import { sendJson } from "../../http/reply.js";
 import { serviceBaseUrl } from "../../http/baseUrl.js";
-import { createUser, type UserRow } from "../../auth/users.js";
+import { createUser, getUser, type UserRow } from "../../auth/users.js";
 import type { Db } from "../../db/index.js";
 import { loadAuthSettings, type AuthSettings } from "./settings.js";
+import { applyInviter, isReferralCode } from "../referral.js";
 import { consentPage, donePage, framePage, sendHtml } from "./pages.js";
 
 const URL_SAFE_43 = /^[A-Za-z0-9_-]{43}$/;
@@ -73,6 +74,7 @@ interface GoogleTransaction {
   expiresAt: number;
   state: "pending" | "granted" | "cancelled";
   email: string | null;
+  inviter: string;
 }
 
 function clientKey(req: IncomingMessage): string {
@@ -91,15 +93,23 @@ function readUrlSafe43(raw: unknown, name: string): string {
   return raw;
 }
 
+/** An inviter that is not a code's form is dropped, not refused: it must never block a sign-in. */
 function readInviter(raw: unknown): string {
   if (raw === undefined || raw === null) return "";
   if (typeof raw !== "string" || raw.length > 64) throw badRequest("inviter is invalid");
-  return raw.trim();
+  const code = raw.trim();
+  return isReferralCode(code) ? code : "";
 }
 
-function findOrCreateUser(db: Db, email: string, now: number, points: number): UserRow {
+/** The account of this address; a new one is credited to its inviter, if any. */
+function findOrCreateUser(db: Db, email: string, now: number, points: number, inviter: string): UserRow {
   const existing = db.prepare("SELECT * FROM users WHERE email = ?").get(email) as UserRow | undefined;
-  return existing ?? createUser(db, { email }, now, points);
+  if (existing) return existing;
+  return db.transaction(() => {
+    const created = createUser(db, { email }, now, points);
+    if (inviter === "" || !applyInviter(db, created.id, inviter)) return created;
+    return getUser(db, created.id)!;
+  })();
 }
 
 async function readForm(req: IncomingMessage): Promise<URLSearchParams> {
@@ -209,7 +219,7 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
         const body = await ctx.body();
         const email = readEmail(body.raw("email"));
         const code = body.string("code", { trim: true });
-        readInviter(body.raw("inviter"));
+        const inviter = readInviter(body.raw("inviter"));
         const client = clientKey(ctx.req);
         const now = clock.nowSeconds();
         if (verifiesByClient.count(client, now) >= limits.verifiesPerClientPerHour) throw rateLimited();
@@ -227,14 +237,14 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
           throw invalidCode();
         }
         codes.delete(email);
-        const user = findOrCreateUser(db, email, now, config.newUserPoints);
+        const user = findOrCreateUser(db, email, now, config.newUserPoints, inviter);
         return { token: tokens.issue(user.id) };
       });
 
       router.publicPost("/auth/google/start", async (ctx) => {
         const body = await ctx.body();
         const challenge = readUrlSafe43(body.raw("challenge"), "challenge");
-        readInviter(body.raw("inviter"));
+        const inviter = readInviter(body.raw("inviter"));
         const returnUrl = readReturnUrl(body.raw("return_url"));
         const transaction = randomBytes(32).toString("base64url");
         google.set(transaction, {
@@ -243,6 +253,7 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
           expiresAt: clock.nowSeconds() + GOOGLE_TTL_SECONDS,
           state: "pending",
           email: null,
+          inviter,
         });
         const url = `${serviceBaseUrl(ctx.req, config)}/auth/google/open?transaction=${transaction}`;
         return { url, transaction };
@@ -307,7 +318,7 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
         }
         google.delete(transaction);
         if (entry.state === "cancelled") throw badRequest("Google sign-in was cancelled.");
-        const user = findOrCreateUser(db, entry.email!, clock.nowSeconds(), config.newUserPoints);
+        const user = findOrCreateUser(db, entry.email!, clock.nowSeconds(), config.newUserPoints, entry.inviter);
         return { token: tokens.issue(user.id) };
       });
 
