@@ -180,8 +180,8 @@ export function useChargeCheckout(): ChargeCheckout {
       switch (checkoutOutcome(state)) {
         case "paid":
           dropPending();
-          await queryClient.invalidateQueries({ queryKey: getUserInfoQueryKey() });
-          await queryClient.refetchQueries({ queryKey: getUserInfoQueryKey() });
+          // Stale and fetched again before the tier, so balance, membership and tier change together.
+          await queryClient.invalidateQueries({ queryKey: getUserInfoQueryKey(), refetchType: "all" });
           await queryClient.invalidateQueries({ queryKey: MEMBER_GROWTH_QUERY_KEY });
           break;
         case "ended":
