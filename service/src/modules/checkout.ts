@@ -95,7 +95,8 @@ export const checkoutModule: ServiceModule = {
       }
       const plan = plans.get(row.product)!;
       const { title, detail } = describe(plan);
-      sendCheckoutHtml(res, 200, payPage({ id: row.id, planTitle: title, detail, amountText: dollars(row.amount_cents) }));
+      const view = { id: row.id, planTitle: title, detail, amountText: dollars(row.amount_cents) };
+      sendCheckoutHtml(res, 200, payPage(view), row.return_origin);
     });
 
     const pay = db.transaction((row: CheckoutRow, now: number): boolean => {

@@ -8,7 +8,7 @@ button{font:inherit;padding:10px 18px;margin-right:8px;border-radius:8px;border:
 button.pay{background:#635bff;border-color:#635bff;color:#fff}.note{color:#666;font-size:13px}`;
 
 /** Plain pages without script: the buttons are forms posting back to this service. */
-export function sendCheckoutHtml(res: ServerResponse, status: number, body: string): void {
+export function sendCheckoutHtml(res: ServerResponse, status: number, body: string, returnOrigin: string | null = null): void {
   const html = `<!doctype html><html><head><meta charset="utf-8"><meta name="referrer" content="no-referrer">
 <meta name="viewport" content="width=device-width,initial-scale=1"><title>Brevanto checkout</title><style>${STYLE}</style></head>
 <body><main>${body}</main></body></html>`;
@@ -17,8 +17,8 @@ export function sendCheckoutHtml(res: ServerResponse, status: number, body: stri
     "Content-Length": Buffer.byteLength(html),
     "Cache-Control": "no-store",
     "Referrer-Policy": "no-referrer",
-    // The forms post to this same origin only.
-    "Content-Security-Policy": `default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'`,
+    // The forms post to this origin only; the browser also checks the redirect back to the app against this.
+    "Content-Security-Policy": `default-src 'none'; style-src 'unsafe-inline'; form-action 'self'${returnOrigin ? ` ${returnOrigin}` : ""}; frame-ancestors 'none'`,
     "X-Frame-Options": "DENY",
   });
   res.end(html);

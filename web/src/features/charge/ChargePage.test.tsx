@@ -117,7 +117,7 @@ describe("charge page", () => {
   it("keeps the dialog while the payment processes, and closes it with a fresh account once paid", async () => {
     localStorage.setItem(STRIPE_PENDING_CHECKOUT_KEY, JSON.stringify(record()));
     const states = [{ paid: false, status: "processing" }, { paid: true, status: "complete" }];
-    const fetchMock = vi.fn(async () => new Response(JSON.stringify({ code: 0, ...states.shift() }), { status: 200 }));
+    const fetchMock = vi.fn(async (_url: string) => new Response(JSON.stringify({ code: 0, ...states.shift() }), { status: 200 }));
     vi.stubGlobal("fetch", fetchMock);
     renderPage();
     const dialog = await screen.findByTestId("pending-checkout-dialog");
