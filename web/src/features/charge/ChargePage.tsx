@@ -93,7 +93,7 @@ export function ChargePage() {
                     <>
                       <span className="text-lg font-semibold">{formatPoints(plan.duration)}</span>{" "}
                       {t("charge.points.pointsUnit")}
-                      <span className="ml-2 text-xs font-normal text-muted-foreground" data-testid="plan-unit-price">
+                      <span className="block text-xs font-normal text-muted-foreground" data-testid="plan-unit-price">
                         {t("charge.points.unitPrice", { price: formatUnitPrice(plan.price, plan.duration) })}
                       </span>
                     </>

@@ -1,6 +1,8 @@
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
 import { Button } from "@/components/ui/button";
+import { useIsMobileWeb } from "@/features/layout";
+import { mergeClassNames } from "@/lib/utils";
 
 export interface CheckoutBarProps {
   title: string;
@@ -15,9 +17,14 @@ export interface CheckoutBarProps {
 /** The bar that stays at the bottom of the tab: what is selected and the way to pay for it. */
 export function CheckoutBar({ title, detail, tierName, anchor, opening, onCheckout }: CheckoutBarProps) {
   const { t } = useTranslation();
+  // On phones the page's bottom tabs are fixed over the last 4.25 rem; the bar stays above them.
+  const phone = useIsMobileWeb();
   return (
     <div
-      className="sticky bottom-0 z-10 -mx-4 flex flex-wrap items-center justify-between gap-3 border-t bg-background/95 px-4 py-3 backdrop-blur md:mx-0 md:rounded-xl md:border"
+      className={mergeClassNames(
+        "sticky z-10 -mx-4 flex flex-wrap items-center justify-between gap-3 border-t bg-background/95 px-4 py-3 backdrop-blur md:mx-0 md:rounded-xl md:border",
+        phone ? "bottom-[calc(4.25rem+env(safe-area-inset-bottom))]" : "bottom-0",
+      )}
       data-testid="checkout-bar"
     >
       <div className="min-w-0">
