@@ -66,6 +66,7 @@ test("an invited friend buys the classic pack on the checkout page and comes bac
     await other.getByTestId("pending-checkout-dialog").filter({ hasText: "Classic pack" }).waitFor();
     await other.screenshot({ path: join(shots, "pending-second-tab-en.png") });
 
+    await checkout.screenshot({ path: join(shots, "stand-in-checkout-page.png") });
     await checkout.getByRole("button", { name: "Pay" }).click();
     // The payment page sends the tab back to the app.
     await checkout.waitForURL(`${preview.baseUrl}/charge`);

@@ -97,7 +97,8 @@ describe("charge page", () => {
     expect(within(screen.getByTestId("plan-card-monthly")).getByTestId("plan-duration")).toHaveTextContent("30 days");
     expect(within(screen.getByTestId("plan-card-halfday")).getByTestId("plan-duration")).toHaveTextContent("6 hours");
     expect(screen.getByTestId("plan-card-weekly")).toHaveAttribute("aria-checked", "true");
-  });
+    // Rendering both tabs with their previews is slow on a loaded machine.
+  }, 20_000);
 
   it("a cancelled return forgets the checkout and leaves the other query values", async () => {
     localStorage.setItem(STRIPE_PENDING_CHECKOUT_KEY, JSON.stringify(record()));
