@@ -120,31 +120,33 @@ export function TierCarousel({ tiers, currentTier, nextTier, selectedIndex, onSe
               onClick={() => place.clickable && select(index)}
               className={mergeClassNames(
                 "absolute left-1/2 top-3 flex h-52 w-64 flex-col gap-2 rounded-2xl border bg-card p-4 text-card-foreground shadow-md sm:w-72",
-                !dragging && "transition-[transform,opacity] duration-300 ease-out",
+                !dragging && "transition-transform duration-300 ease-out",
                 place.clickable ? "cursor-pointer" : "pointer-events-none",
                 d === 0 && "border-primary/60 shadow-lg",
               )}
               style={{
                 transform: `translateX(-50%) translateX(${place.shift}) scale(${place.scale})`,
-                opacity: place.opacity,
                 zIndex: place.zIndex,
                 visibility: place.visible ? "visible" : "hidden",
               }}
             >
-              <div className="flex items-center justify-between gap-2">
-                <span className="text-2xl font-bold tracking-tight">{tier.code}</span>
-                <span className={mergeClassNames("rounded-full px-2 py-0.5 text-xs font-medium", STATUS_CLASSES[status])}>{status}</span>
-              </div>
-              <p className="text-xs text-muted-foreground">
-                Threshold <span className="whitespace-pre-line font-medium text-foreground">{getTierAmountLabel(tier)}</span>
-              </p>
-              <p className="text-base font-semibold">{tier.name}</p>
-              <div className="mt-auto flex flex-wrap gap-1.5">
-                {getTierChips(tier).map((chip) => (
-                  <span key={chip} className="rounded-full bg-muted px-2 py-0.5 text-xs text-muted-foreground">
-                    {chip}
-                  </span>
-                ))}
+              {/* The faded look is on the content: an opaque card hides the ones stacked under it. */}
+              <div className="flex h-full flex-col gap-2 transition-opacity duration-300" style={{ opacity: place.opacity }}>
+                <div className="flex items-center justify-between gap-2">
+                  <span className="text-2xl font-bold tracking-tight">{tier.code}</span>
+                  <span className={mergeClassNames("rounded-full px-2 py-0.5 text-xs font-medium", STATUS_CLASSES[status])}>{status}</span>
+                </div>
+                <p className="text-xs text-muted-foreground">
+                  Threshold <span className="whitespace-pre-line font-medium text-foreground">{getTierAmountLabel(tier)}</span>
+                </p>
+                <p className="text-base font-semibold">{tier.name}</p>
+                <div className="mt-auto flex flex-wrap gap-1.5">
+                  {getTierChips(tier).map((chip) => (
+                    <span key={chip} className="rounded-full bg-muted px-2 py-0.5 text-xs text-muted-foreground">
+                      {chip}
+                    </span>
+                  ))}
+                </div>
               </div>
             </div>
           );

@@ -48,12 +48,12 @@ function Stat({ label, value, unit }: { label: string; value: ReactNode; unit: s
   );
 }
 
-function Section({ title, description, children }: { title: string; description: string; children: ReactNode }) {
+function Section({ title, description, children }: { title: string; description?: string; children: ReactNode }) {
   return (
     <Card className="space-y-3 p-5">
       <div>
         <h2 className="font-semibold">{title}</h2>
-        <p className="text-sm text-muted-foreground">{description}</p>
+        {description && <p className="text-sm text-muted-foreground">{description}</p>}
       </div>
       {children}
     </Card>
@@ -92,7 +92,7 @@ export function SharePage() {
       {isAuthenticated ? (
         <div className="grid gap-6 lg:grid-cols-[minmax(0,1fr)_22rem]">
           <div className="space-y-6">
-            <Section title={t("share.shareInstructions")} description={t("share.description")}>
+            <Section title={t("share.shareInstructions")}>
               {link ? (
                 <div className="flex flex-col gap-2 sm:flex-row sm:items-center">
                   <code className="min-w-0 flex-1 break-all rounded-md bg-muted px-3 py-2 text-sm" data-testid="referral-link">
