@@ -128,6 +128,23 @@ describe("membership page", () => {
     }
   });
 
+  test("the account page's tier link and the sidebar entry both land on the page", async () => {
+    const token = await userAt(1900);
+    const app = await openApp(preview, service, { path: "/me", token, width: 1280 });
+    const { page } = app;
+    try {
+      await page.locator('a[href="/my-entitlements?from=me"]').click();
+      await page.getByTestId("membership-summary").waitFor();
+      assert.equal(new URL(page.url()).pathname, "/my-entitlements");
+      await page.goto(`${preview.baseUrl}/home`);
+      await page.getByRole("link", { name: "Member benefits" }).click();
+      await page.getByTestId("membership-summary").waitFor();
+      assert.match(await page.getByTestId("membership-summary").textContent(), /L2 Starter/);
+    } finally {
+      await app.close();
+    }
+  });
+
   test("a failed standing offers a retry that recovers", async () => {
     const token = await userAt(0);
     await service.post("/__test/failures", { path: "/user/member_growth", status: 500, code: 1500, message: "down", times: 20 });
