@@ -4,7 +4,7 @@ import { QRCodeCanvas } from "qrcode.react";
 import { Download, Loader2 } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
-import { saveBlobAsDownload } from "@/platform/saveDownload";
+import { saveBlobAsDownload } from "@/platform/download";
 import { drawSharePoster, posterBlob, POSTER_FILE_NAME, type PosterTexts } from "../poster";
 
 const REDRAW_DELAY_MS = 80;
@@ -51,11 +51,11 @@ export function SharePoster({ link }: { link: string }) {
     setSaving(true);
     try {
       if (!redraw()) throw new Error("no poster canvas");
-      const outcome = await saveBlobAsDownload(await posterBlob(canvasRef.current!), POSTER_FILE_NAME);
-      if (outcome.saved) toast.success(t("share.poster.downloadSuccess"));
-      else toast.error(t("share.poster.downloadFailed"), { description: outcome.error });
-    } catch {
-      toast.error(t("share.poster.downloadFailed"));
+      // In the host this waits until the file is written, and throws with the host's reason if not.
+      await saveBlobAsDownload(await posterBlob(canvasRef.current!), POSTER_FILE_NAME);
+      toast.success(t("share.poster.downloadSuccess"));
+    } catch (error) {
+      toast.error(t("share.poster.downloadFailed"), { description: error instanceof Error ? error.message : undefined });
     } finally {
       setSaving(false);
     }
