@@ -106,7 +106,6 @@ describe("every address of the table has a page of its own", () => {
 
   it.each([
     ["/resume/diagnosis-history", "Review history"],
-    ["/commission-wallet", "Referral credits"],
   ])("%s shows the not-available notice under its own name, without leaving", async (path, name) => {
     const { router, actions } = renderAt(appRoutes, [path]);
     const notice = await screen.findByTestId("not-available-yet", undefined, FIRST_LOAD);

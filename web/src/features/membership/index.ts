@@ -13,3 +13,4 @@ export {
   type BenefitTone,
   type TierStatusLabel,
 } from "./benefits";
+export { MyEntitlementsPage } from "./MyEntitlementsPage";
