@@ -82,10 +82,15 @@ test("an invited friend buys the classic pack on the checkout page and comes bac
     assert.equal(afterPurchase.remain_points - before.remain_points, 220);
     assert.equal((await call("/user/member_growth", token)).current_tier.code, "L3");
 
-    // The inviter (L1, 10 %) is owed a commission on the friend's first purchase.
-    const wallet = await call("/user/overseas_commissions", inviter.token);
-    assert.equal(wallet.pending_cents, 490);
-    assert.equal(wallet.records.length, 1);
+    // The inviter (L1, 10 %) sees the commission on the friend's first purchase in their wallet.
+    const inviterApp = await openApp(preview, service, { path: "/commission-wallet", token: inviter.token, width: 1280, height: 900 });
+    try {
+      await inviterApp.page.getByTestId("wallet-balance").filter({ hasText: "$4.90" }).waitFor();
+      await inviterApp.page.getByTestId("commission-records").getByText("$4.90").waitFor();
+      await inviterApp.page.screenshot({ path: join(shots, "inviter-wallet-en.png") });
+    } finally {
+      await inviterApp.close();
+    }
 
     // A cancelled checkout: the tab comes back to the charge page, which drops the record and the query.
     const secondOpened = context.waitForEvent("page");
