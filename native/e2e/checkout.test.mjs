@@ -68,6 +68,7 @@ test("the checkout opens in the system browser through the host, and a paid chec
     await waitFor(() => s.execute("return !!document.querySelector('[data-testid=\"pending-checkout-dialog\"]')"), {
       message: "the pending dialog",
     });
+    writeFileSync("/tmp/brevanto-checkout-pending-desktop.png", await s.screenshot());
 
     // What the user does in the browser: pay on the service's page.
     const paid = await fetch(address.replace(/\/page$/, "/pay"), { method: "POST", redirect: "manual" });
