@@ -9,7 +9,7 @@ import {
 } from "./checkoutService";
 
 const API = "http://127.0.0.1:8002";
-const reply = (status: number, body: unknown) => async (_url: string, _init?: RequestInit) =>
+const reply = (status: number, body: unknown) => async (_url: RequestInfo | URL, _init?: RequestInit) =>
   new Response(typeof body === "string" ? body : JSON.stringify(body), { status });
 
 afterEach(() => vi.useRealTimers());
