@@ -90,6 +90,11 @@ describe("charge page", () => {
     await waitFor(() => expect(screen.getByTestId("plan-preview-tier")).toHaveTextContent("L2 Starter"));
     expect(screen.getByTestId("plan-preview-tier")).toHaveTextContent("L4 Navigator");
     expect(screen.getByTestId("plan-preview-by-request")).toHaveTextContent("Eye-contact tools · Custom desktop setup · Discreet headset");
+    const marked = within(screen.getByTestId("plan-preview-tools"))
+      .getAllByRole("listitem")
+      .filter((item) => item.textContent!.endsWith("New"))
+      .map((item) => item.textContent!.replace(/New$/, ""));
+    expect(marked).toEqual(["Code verification", "Answer audio", "Automatic screenshots", "Image enhancement"]);
 
     fireEvent.mouseDown(screen.getByRole("tab", { name: "Pro passes" }));
     fireEvent.click(screen.getByRole("tab", { name: "Pro passes" }));
