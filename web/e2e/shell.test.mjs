@@ -255,7 +255,7 @@ describe("desktop browser: sidebar", () => {
       assert.equal(await sidebar.getByText("Earn", { exact: true }).count(), 0);
       await tier.click();
       await page.waitForURL(/\/my-entitlements$/);
-      await page.getByTestId("not-available-yet").waitFor();
+      await page.getByTestId("membership-summary").waitFor();
     } finally {
       await close();
     }

@@ -13,6 +13,10 @@ export interface UserRow {
   /** Eligible purchases so far, in US cents; decides the member tier. */
   cumulative_amount_cents: number;
   coupon_available_count: number;
+  /** Handed out on first request; what invitation links carry instead of the user id. */
+  referral_code: string | null;
+  /** The account whose invitation this one signed up through. */
+  invited_by: number | null;
 }
 
 export interface NewUser {

@@ -305,4 +305,46 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 12,
+    name: "referral codes, inviters and commissions",
+    up(db) {
+      db.exec(`
+        ALTER TABLE users ADD COLUMN referral_code TEXT;
+        CREATE UNIQUE INDEX users_referral_code ON users(referral_code);
+        ALTER TABLE users ADD COLUMN invited_by INTEGER REFERENCES users(id) ON DELETE SET NULL;
+        CREATE TABLE referral_commissions (
+          id INTEGER PRIMARY KEY AUTOINCREMENT,
+          inviter_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          invitee_id INTEGER NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE,
+          purchase_cents INTEGER NOT NULL,
+          rate_percent INTEGER NOT NULL,
+          amount_cents INTEGER NOT NULL,
+          status TEXT NOT NULL DEFAULT 'pending' CHECK (status IN ('pending', 'paid')),
+          source TEXT NOT NULL DEFAULT '',
+          created_at INTEGER NOT NULL
+        );
+        CREATE INDEX referral_commissions_inviter ON referral_commissions(inviter_id, created_at);
+      `);
+    },
+  },
+  {
+    version: 13,
+    name: "checkouts",
+    up(db) {
+      db.exec(`
+        CREATE TABLE checkouts (
+          id TEXT PRIMARY KEY,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          product TEXT NOT NULL,
+          amount_cents INTEGER NOT NULL,
+          status TEXT NOT NULL,
+          return_origin TEXT,
+          created_at INTEGER NOT NULL,
+          completed_at INTEGER
+        );
+        CREATE INDEX checkouts_user ON checkouts(user_id, status);
+      `);
+    },
+  },
 ];

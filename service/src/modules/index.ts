@@ -19,11 +19,15 @@ import { syncModule } from "./sync/index.js";
 import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
 import { userModule } from "./user.js";
+import { referralModule, referralTestControlModule } from "./referral.js";
+import { checkoutModule, checkoutTestControlModule } from "./checkout.js";
 
 /** Every endpoint family of the service; a new family adds its module here. */
 export const defaultModules: ServiceModule[] = [
   userModule,
   memberGrowthModule,
+  referralModule,
+  checkoutModule,
   loginModule,
   authModule,
   copilotModule,
@@ -44,5 +48,7 @@ export const defaultModules: ServiceModule[] = [
   releasesModule,
   testControlModule,
   memberGrowthTestControlModule,
+  referralTestControlModule,
+  checkoutTestControlModule,
   predictionTestControlModule,
 ];

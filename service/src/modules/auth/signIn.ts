@@ -5,9 +5,10 @@ import { ApiError, ErrorCode, badRequest, notFound } from "../../http/errors.js"
 import { readRawBody } from "../../http/body.js";
 import { sendJson } from "../../http/reply.js";
 import { serviceBaseUrl } from "../../http/baseUrl.js";
-import { createUser, type UserRow } from "../../auth/users.js";
+import { createUser, getUser, type UserRow } from "../../auth/users.js";
 import type { Db } from "../../db/index.js";
 import { loadAuthSettings, type AuthSettings } from "./settings.js";
+import { applyInviter, isReferralCode } from "../referral.js";
 import { ExpiringStore, RateLimiter } from "./limits.js";
 import { consentPage, donePage, framePage, sendHtml } from "./pages.js";
 
@@ -46,6 +47,7 @@ interface GoogleTransaction {
   returnUrl: string | null;
   state: "pending" | "granted" | "cancelled";
   email: string | null;
+  inviter: string;
 }
 
 function clientKey(req: IncomingMessage): string {
@@ -64,15 +66,23 @@ function readUrlSafe43(raw: unknown, name: string): string {
   return raw;
 }
 
+/** An inviter that is not a code's form is dropped, not refused: it must never block a sign-in. */
 function readInviter(raw: unknown): string {
   if (raw === undefined || raw === null) return "";
   if (typeof raw !== "string" || raw.length > 64) throw badRequest("inviter is invalid");
-  return raw.trim();
+  const code = raw.trim();
+  return isReferralCode(code) ? code : "";
 }
 
-function findOrCreateUser(db: Db, email: string, now: number, points: number): UserRow {
+/** The account of this address; a new one is credited to its inviter, if any. */
+function findOrCreateUser(db: Db, email: string, now: number, points: number, inviter: string): UserRow {
   const existing = db.prepare("SELECT * FROM users WHERE email = ?").get(email) as UserRow | undefined;
-  return existing ?? createUser(db, { email }, now, points);
+  if (existing) return existing;
+  return db.transaction(() => {
+    const created = createUser(db, { email }, now, points);
+    if (inviter === "" || !applyInviter(db, created.id, inviter)) return created;
+    return getUser(db, created.id)!;
+  })();
 }
 
 async function readForm(req: IncomingMessage): Promise<URLSearchParams> {
@@ -185,7 +195,7 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
         const body = await ctx.body();
         const email = readEmail(body.raw("email"));
         const code = body.string("code", { trim: true });
-        readInviter(body.raw("inviter"));
+        const inviter = readInviter(body.raw("inviter"));
         const client = clientKey(ctx.req);
         const now = clock.nowSeconds();
         if (!verifiesByClient.take(client, now)) throw rateLimited();
@@ -203,7 +213,7 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
           throw invalidCode();
         }
         codes.delete(email);
-        const user = findOrCreateUser(db, email, now, config.newUserPoints);
+        const user = findOrCreateUser(db, email, now, config.newUserPoints, inviter);
         return { token: tokens.issue(user.id) };
       });
 
@@ -211,11 +221,11 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
         limited(startsByClient, ctx.req);
         const body = await ctx.body();
         const challenge = readUrlSafe43(body.raw("challenge"), "challenge");
-        readInviter(body.raw("inviter"));
+        const inviter = readInviter(body.raw("inviter"));
         const returnUrl = readReturnUrl(body.raw("return_url"));
         const transaction = randomBytes(32).toString("base64url");
         const now = clock.nowSeconds();
-        google.set(transaction, { challenge, returnUrl, state: "pending", email: null }, now + GOOGLE_TTL_SECONDS, now);
+        google.set(transaction, { challenge, returnUrl, state: "pending", email: null, inviter }, now + GOOGLE_TTL_SECONDS, now);
         const url = `${serviceBaseUrl(ctx.req, config)}/auth/google/open?transaction=${transaction}`;
         return { url, transaction };
       });
@@ -273,7 +283,7 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
         }
         google.delete(transaction);
         if (entry.state === "cancelled") throw badRequest("Google sign-in was cancelled.");
-        const user = findOrCreateUser(db, entry.email!, clock.nowSeconds(), config.newUserPoints);
+        const user = findOrCreateUser(db, entry.email!, clock.nowSeconds(), config.newUserPoints, entry.inviter);
         return { token: tokens.issue(user.id) };
       });
 

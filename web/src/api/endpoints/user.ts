@@ -38,3 +38,25 @@ export function useUserRewardInfo<TData = ApiReply>(options?: QueryHookOptions<T
 export const useUserUseRechargeCodeMutation = <TData = ApiReply, TBody = Record<string, unknown>>(
   options?: MutationHookOptions<TData, TBody>,
 ) => useApiMutation<TData, TBody>("/user/use_recharge_code", options);
+
+// GET /user/referral_code
+/** Per user, so a second account in the same tab never shares the first one's code. */
+export const getUserReferralCodeQueryKey = (userId: number | string): QueryKey => ["referral-code", userId];
+
+export function useUserReferralCode<TData = { code?: string }>(
+  userId: number | string | null | undefined,
+  options?: QueryHookOptions<TData>,
+) {
+  return useApiQuery<TData>(
+    getUserReferralCodeQueryKey(userId ?? ""),
+    { method: "GET", url: "/user/referral_code" },
+    { ...options, query: { enabled: userId !== null && userId !== undefined && userId !== "", staleTime: Infinity, gcTime: Infinity, ...options?.query } },
+  );
+}
+
+// GET /user/overseas_commissions
+export const getUserOverseasCommissionsQueryKey = (): QueryKey => buildQueryKey({ url: "/user/overseas_commissions" });
+
+export function useUserOverseasCommissions<TData = ApiReply>(options?: QueryHookOptions<TData>) {
+  return useApiQuery<TData>(getUserOverseasCommissionsQueryKey(), { method: "GET", url: "/user/overseas_commissions" }, options);
+}

@@ -1,0 +1,2 @@
+export { SharePage } from "./SharePage";
+export { CommissionWalletPage } from "./CommissionWalletPage";
