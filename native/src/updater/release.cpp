@@ -16,7 +16,18 @@ bool parse_number(std::string_view text, std::uint64_t& out) {
 }
 
 bool is_loopback_host(std::string_view host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host.starts_with("127.");
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.0.0.0/8 as a dotted IPv4 literal; "127.0.0.1.example" is a name, not a loopback address.
+  if (!host.starts_with("127.")) return false;
+  int parts = 0;
+  for (std::size_t i = 0; i <= host.size(); ++parts) {
+    const auto dot = std::min(host.find('.', i), host.size());
+    std::uint64_t n = 0;
+    if (!parse_number(host.substr(i, dot - i), n) && host.substr(i, dot - i) != "0") return false;
+    if (n > 255) return false;
+    i = dot + 1;
+  }
+  return parts == 4;
 }
 
 struct UrlParts {

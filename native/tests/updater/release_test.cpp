@@ -92,6 +92,8 @@ TEST(UpdateAddresses, EndpointMustBeHttpsOrLoopback) {
       {"http://[::1]:8002/releases/update.json", true},
       {"http://static.brevanto.example/releases/update.json", false},
       {"http://127.0.0.1.evil.example/releases/update.json", false},
+      {"http://127.1.2.3:8002/releases/update.json", true},
+      {"http://127.0.0.256/releases/update.json", false},
       {"ftp://127.0.0.1/update.json", false},
       {"http://user@127.0.0.1/update.json", false},
       {"update.json", false},
@@ -139,7 +141,9 @@ TEST(UpdateSignedVersion, TheSignedVersionMustBeTheOfferedOneAndNewer) {
     SCOPED_TRACE(c.comment);
     auto result = check_signed_version(c.comment, offered, running);
     EXPECT_EQ(result.ok(), c.error == nullptr);
-    if (c.error && !result.ok()) EXPECT_NE(result.error().find(c.error), std::string::npos) << result.error();
+    if (c.error && !result.ok()) {
+      EXPECT_NE(result.error().find(c.error), std::string::npos) << result.error();
+    }
   }
   auto older = check_signed_version("version:1.2.9", v("1.2.9"), running);
   ASSERT_FALSE(older.ok());
