@@ -13,6 +13,10 @@ import { privateHome } from "./lib/desktop.mjs";
 import { startService, SERVICE_URL } from "./lib/service.mjs";
 import { linkVariant, makeKey, publishUpdate, signMinisign } from "../../scripts/build-update-package.mjs";
 
+const SHOT_DIALOG = "/tmp/brevanto-e2e-update-dialog.png";
+const SHOT_ERROR = "/tmp/brevanto-e2e-update-refused.png";
+const SHOT_PROGRESS = "/tmp/brevanto-e2e-update-progress.png";
+const SHOT_ERROR_DARK = "/tmp/brevanto-e2e-update-refused-dark.png";
 const MAX_PACKAGE_BYTES = 256 * 1024 * 1024;
 const sha256 = (path) => createHash("sha256").update(readFileSync(path)).digest("hex");
 const comment = (version) => `timestamp:${Math.floor(Date.now() / 1000)}\tfile:brevanto\tversion:${version}`;
@@ -133,8 +137,14 @@ describe("signed self-update", () => {
           assert.match(shown, c.error);
           assert.equal(sha256(program), before, "the program's file is unchanged");
           assert.deepEqual(readdirSync(join(work, "app")), ["brevanto"], "no temporary file is left beside it");
+          if (c === cases[0] || c === cases[1]) {
+            await sleep(500);
+            writeFileSync(c === cases[0] ? SHOT_ERROR : SHOT_ERROR_DARK, await s.screenshot());
+            // The next reload paints the dark theme.
+            await s.execute("localStorage.setItem('app_theme', 'dark')");
+          }
           // The user can go on working.
-          await s.click("[data-testid=update-later]");
+          await s.execute("document.querySelector('[data-testid=update-later]').click()");
           await waitFor(() => s.execute("return !document.querySelector('[data-testid=update-dialog]')"), { message: "dialog closed by Later" });
         });
       }
@@ -193,8 +203,10 @@ describe("signed self-update", () => {
 
       // The user's way: the dialog after start, its notes, the progress line, then the restart.
       await dialogAfterReload(s);
-      const notes = await s.execute("return document.querySelector('[data-testid=update-notes]').innerText");
-      assert.equal(notes.trim(), "Faster start.\nSteadier sync.");
+      const notes = await s.execute(`const el = document.querySelector("[data-testid=update-notes]");
+        return [el.textContent, getComputedStyle(el).whiteSpace, el.children.length];`);
+      assert.deepEqual(notes, ["Faster start.\nSteadier sync.", "pre-line", 0], "the notes as text, line breaks kept");
+      writeFileSync(SHOT_DIALOG, await s.screenshot());
       const pids = pidsOf(program);
       assert.equal(pids.length, 1, `one host process runs the program (${pids})`);
       const progress = await s.executeAsync(`
@@ -210,6 +222,8 @@ describe("signed self-update", () => {
         });
         watch.observe(document.body, { subtree: true, childList: true, characterData: true });
         document.querySelector("[data-testid=update-now]").click();`);
+      // A picture of the progress, if the restart has not already taken the page away.
+      await s.screenshot().then((shot) => writeFileSync(SHOT_PROGRESS, shot), () => {});
       assert.match(progress.at(-1), new RegExp(`KB / ${Math.round(newer.length / 1024)} KB \\(\\d+%\\)`));
 
       await waitFor(() => sha256(program) === expected, { message: "the new program in place", timeout: 60000 });
