@@ -1,5 +1,9 @@
-/** The update dialog's texts: fixed English texts, as every build of the program shows them. */
-import { getDesktopDownloadUrl } from "@/features/downloads";
+/**
+ * The update dialog's texts: fixed English texts, as every build of the program shows them. The
+ * download page comes from the configuration, not the downloads feature, so the dialog (mounted at
+ * the root) does not pull the download pages into the first script.
+ */
+import { getDesktopDownloadPageUrl as getDesktopDownloadUrl } from "@/config";
 
 export const UPDATE_TEXTS = {
   noNotes: "No release notes available.",
