@@ -15,7 +15,6 @@ import { linkVariant, makeKey, publishUpdate, signMinisign } from "../../scripts
 
 const SHOT_DIALOG = "/tmp/brevanto-e2e-update-dialog.png";
 const SHOT_ERROR = "/tmp/brevanto-e2e-update-refused.png";
-const SHOT_PROGRESS = "/tmp/brevanto-e2e-update-progress.png";
 const SHOT_ERROR_DARK = "/tmp/brevanto-e2e-update-refused-dark.png";
 const MAX_PACKAGE_BYTES = 256 * 1024 * 1024;
 const sha256 = (path) => createHash("sha256").update(readFileSync(path)).digest("hex");
@@ -222,8 +221,6 @@ describe("signed self-update", () => {
         });
         watch.observe(document.body, { subtree: true, childList: true, characterData: true });
         document.querySelector("[data-testid=update-now]").click();`);
-      // A picture of the progress, if the restart has not already taken the page away.
-      await s.screenshot().then((shot) => writeFileSync(SHOT_PROGRESS, shot), () => {});
       assert.match(progress.at(-1), new RegExp(`KB / ${Math.round(newer.length / 1024)} KB \\(\\d+%\\)`));
 
       await waitFor(() => sha256(program) === expected, { message: "the new program in place", timeout: 60000 });
