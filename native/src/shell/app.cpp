@@ -143,11 +143,11 @@ void App::release_single_instance() {
 }
 
 std::string App::restart() {
+  if (executable_path_.empty()) return "restart failed: the program's own file is not known";
   release_single_instance();
   std::vector<char*> argv;
   for (auto& a : options_.args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (executable_path_.empty()) return "restart failed: the program's own file is not known";
   ::execv(executable_path_.c_str(), argv.data());
   return std::string("restart failed: ") + g_strerror(errno);
 }
