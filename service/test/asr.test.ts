@@ -212,13 +212,14 @@ describe("/asr/stream", () => {
 
   test("the control route sends exact results to the running tasks of one record", async () => {
     const user = await svc.user();
-    const a = await connect(user.token, { record_id: "501" });
-    const b = await connect(user.token, { record_id: "502" });
+    const [first, second] = [await seedRecord(user.id), await seedRecord(user.id)];
+    const a = await connect(user.token, { record_id: String(first) });
+    const b = await connect(user.token, { record_id: String(second) });
     for (const client of [a, b]) {
       client.send(runTask());
       await client.next("task-started");
     }
-    const reply = await svc.post("/__test/asr/emit", null, { record_id: 501, text: "面试官你好", index: 4, end_time: 0, sentence_end: false });
+    const reply = await svc.post("/__test/asr/emit", null, { record_id: first, text: "面试官你好", index: 4, end_time: 0, sentence_end: false });
     assert.equal(reply.body.delivered, 1);
     const frame = await a.next("result-generated");
     assert.deepEqual(frame.payload.output.sentence, { text: "面试官你好", index: 4, end_time: 0, sentence_end: false, heartbeat: false });
@@ -231,6 +232,35 @@ describe("/asr/stream", () => {
   test("needs a valid sign-in token", async () => {
     await assert.rejects(connect(null), /401/);
     await assert.rejects(connect("bvt.not-a-token"), /401/);
+  });
+
+  test("a named record must be the user's own and not deleted", async () => {
+    const owner = await svc.user();
+    const stranger = await svc.user();
+    const record = await seedRecord(owner.id);
+    const deleted = await seedRecord(owner.id);
+    assert.equal((await svc.post("/copilot/delete", owner.token, { record_id: deleted })).status, 200);
+    const cases: [string, string, Record<string, string>, RegExp | null][] = [
+      ["the owner", owner.token, { record_id: String(record) }, null],
+      ["no record (a practice interview)", stranger.token, {}, null],
+      ["another user's record", stranger.token, { record_id: String(record) }, /404/],
+      ["a deleted record", owner.token, { record_id: String(deleted) }, /404/],
+      ["a record that does not exist", owner.token, { record_id: "987654" }, /404/],
+      ["not a number", owner.token, { record_id: "1 OR 1=1" }, /400/],
+    ];
+    for (const [label, token, query, refused] of cases) {
+      const opened = connect(token, query);
+      if (refused) {
+        // An upgrade let through is closed again so a failing case cannot hold the service open.
+        opened.then((client) => client.ws.close(), () => undefined);
+        await assert.rejects(opened, refused, label);
+        continue;
+      }
+      const client = await opened;
+      client.send(runTask());
+      await client.next("task-started");
+      client.ws.close();
+    }
   });
 });
 

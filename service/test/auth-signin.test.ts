@@ -73,20 +73,6 @@ describe("e-mail code sign-in", async () => {
     expectError(await svc.post("/auth/email/verify", null, { email: "guess@example.com", code: right }), 400, 1001);
   });
 
-  test("sends to one address are spaced and capped per hour", async () => {
-    const email = "busy@example.com";
-    assert.equal((await svc.post("/auth/email/send", null, { email })).status, 200);
-    expectError(await svc.post("/auth/email/send", null, { email }), 429, 1214);
-    for (let i = 1; i < DEFAULT_AUTH_LIMITS.sendsPerAddressPerHour; i++) {
-      await advance(svc, DEFAULT_AUTH_LIMITS.resendIntervalSeconds);
-      assert.equal((await svc.post("/auth/email/send", null, { email })).status, 200, `send ${i + 1}`);
-    }
-    await advance(svc, DEFAULT_AUTH_LIMITS.resendIntervalSeconds);
-    expectError(await svc.post("/auth/email/send", null, { email }), 429, 1214);
-    await advance(svc, 3600);
-    assert.equal((await svc.post("/auth/email/send", null, { email })).status, 200);
-  });
-
   test("malformed addresses are refused before anything is sent", async () => {
     const before = mailbox.size;
     for (const email of ["", "no-at-sign", "a@b", `${"x".repeat(250)}@example.com`, 42]) {

@@ -1,8 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
+import { chmodSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { migrate, openDatabase } from "../src/db/index.js";
 import { migrations, type Migration } from "../src/db/migrations.js";
 
@@ -50,4 +50,28 @@ test("a failing migration leaves no half-applied step behind", () => {
   assert.deepEqual(versions, migrations.map((m) => m.version));
   assert.equal(db.prepare("SELECT name FROM sqlite_master WHERE name = 'half_done'").get(), undefined);
   db.close();
+});
+
+test("the database, its side files and a folder made for it are private to the service's user", () => {
+  const dir = mkdtempSync(join(tmpdir(), "brevanto-db-"));
+  const modeOf = (path: string) => statSync(path).mode & 0o777;
+  try {
+    const fresh = join(dir, "fresh", "service.sqlite3");
+    // A world-readable database and folder left by an earlier version are tightened when opened.
+    const old = join(dir, "old", "service.sqlite3");
+    mkdirSync(dirname(old), { mode: 0o755 });
+    chmodSync(dirname(old), 0o755);
+    writeFileSync(old, "");
+    chmodSync(old, 0o644);
+    for (const path of [fresh, old]) {
+      const db = openDatabase(path);
+      db.prepare("INSERT INTO users (email, created_at) VALUES (?, ?)").run(`${modeOf(dirname(path))}@example.com`, 1);
+      const files = [path, `${path}-wal`, `${path}-shm`].map((file) => [file.slice(dir.length), modeOf(file).toString(8)]);
+      assert.deepEqual(files, files.map(([file]) => [file, "600"]));
+      assert.equal(modeOf(dirname(path)).toString(8), "700", path);
+      db.close();
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });

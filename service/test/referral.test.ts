@@ -12,7 +12,11 @@ const auth = createAuthModule({
   fixedCode: CODE,
   turnstileSecret: null,
   deliverCode: () => {},
-  limits: { ...DEFAULT_AUTH_LIMITS, sendsPerClientPerHour: 1000, verifiesPerClientPerHour: 1000 },
+  limits: {
+    ...DEFAULT_AUTH_LIMITS,
+    sendsPerClient: { max: 1000, windowSeconds: 600 },
+    verifiesPerClient: { max: 1000, windowSeconds: 300 },
+  },
 });
 const svc: TestService = await startService({}, { modules: [...defaultModules.filter((m) => m.name !== "auth"), auth] });
 after(() => svc.close());

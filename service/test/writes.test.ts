@@ -36,3 +36,14 @@ test("write routes report a bad field before looking up the rows the body names"
   expectError(seeded, 400, 1001);
   assert.match(seeded.body.message, /status/);
 });
+
+test("a seeded record whose item cannot be stored leaves nothing behind", async () => {
+  const { id, token } = await svc.user();
+  const depth = 20_000;
+  const deep = "[".repeat(depth) + "]".repeat(depth);
+  const rawBody = `{"user_id":${id},"items":[{"question":"first"},{"question":"second","tool_trace":${deep}}]}`;
+  const reply = await svc.call("POST", "/__test/records", { rawBody });
+  assert.ok(reply.status >= 400, `status ${reply.status}`);
+  const list = await svc.get("/copilot/record", token, { page: 1, page_size: 10 });
+  assert.equal(list.body.count, 0);
+});

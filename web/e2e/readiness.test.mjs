@@ -85,6 +85,7 @@ describe("readiness notice", () => {
       await s.page.screenshot({ path: join(shots, "readiness-low-balance-en.png") });
       await notice.getByRole("button", { name: "Add credits" }).click();
       await s.page.waitForURL(/\/charge$/);
+      await s.page.getByTestId("charge-page").waitFor();
     } finally {
       await s.close();
     }

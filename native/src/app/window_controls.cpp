@@ -30,7 +30,9 @@ core::JsonResult set_window_skip_taskbar(shell::Window& window, bool enabled) {
 }
 
 core::JsonResult open_external_url(const std::string& url) {
-  const core::ExternalUrlAllowList list{.api_origin = core::origin_of(core::build_settings().api_base_url)};
+  const auto& settings = core::build_settings();
+  const core::ExternalUrlAllowList list{.api_origin = core::origin_of(settings.api_base_url),
+                                        .checkout_stand_in = settings.checkout_stand_in};
   if (!core::is_allowed_external_url(url, list)) return core::Error{core::kExternalUrlRejected};
   auto launched = shell::open_with_default_handler(url);
   if (!launched) return core::Error{launched.error()};

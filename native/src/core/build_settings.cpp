@@ -16,6 +16,9 @@ const BuildSettings& build_settings() {
 #ifdef BREVANTO_DEVELOPMENT_BUILD
       .development = true,
 #endif
+#ifdef BREVANTO_CHECKOUT_STAND_IN
+      .checkout_stand_in = true,
+#endif
   };
   return settings;
 }

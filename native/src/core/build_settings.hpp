@@ -14,6 +14,8 @@ struct BuildSettings {
   std::string object_storage_pattern = "*.r2.cloudflarestorage.com";
   std::string video_player_origin = "https://player.vimeo.com";
   bool development = false;
+  /** The local service's checkout page may open in the browser (loopback API hosts only). */
+  bool checkout_stand_in = false;
 };
 
 /** The settings this binary was built with. */

@@ -26,6 +26,24 @@ bool is_sign_in_path(std::string_view rest) {
   return rest == path || (rest.size() > path.size() && rest.starts_with(path) && rest[path.size()] == '?');
 }
 
+bool is_checkout_stand_in_path(std::string_view rest) {
+  constexpr std::string_view prefix = "/stripe/checkout/";
+  constexpr std::string_view suffix = "/page";
+  // The length check keeps the prefix's own "/" from doubling as the suffix's.
+  if (rest.size() <= prefix.size() + suffix.size() || !rest.starts_with(prefix) || !rest.ends_with(suffix)) return false;
+  const std::string_view id = rest.substr(prefix.size(), rest.size() - prefix.size() - suffix.size());
+  for (char c : id) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool is_loopback_host(std::string_view host_and_port) {
+  const std::string_view name = host_and_port.substr(0, host_and_port.find(':'));
+  return name == "127.0.0.1" || name == "localhost";
+}
+
 }  // namespace
 
 bool is_allowed_external_url(std::string_view url, const ExternalUrlAllowList& list) {
@@ -40,8 +58,10 @@ bool is_allowed_external_url(std::string_view url, const ExternalUrlAllowList& l
   if (scheme_end == std::string::npos) return false;
   const std::string_view scheme(list.api_origin.data(), scheme_end + 3);
   if (!split(url, scheme, host, rest)) return false;
-  return ascii_lower(host) == ascii_lower(std::string_view(list.api_origin).substr(scheme_end + 3)) &&
-         is_sign_in_path(rest);
+  const std::string api_host = ascii_lower(std::string_view(list.api_origin).substr(scheme_end + 3));
+  if (ascii_lower(host) != api_host) return false;
+  if (is_sign_in_path(rest)) return true;
+  return list.checkout_stand_in && is_loopback_host(api_host) && is_checkout_stand_in_path(rest);
 }
 
 }  // namespace brevanto::core

@@ -104,6 +104,27 @@ TEST(ExternalUrls, AllowList) {
   EXPECT_TRUE(is_allowed_external_url("http://127.0.0.1:8002/auth/google/open?t=1", local));
   EXPECT_FALSE(is_allowed_external_url("http://127.0.0.1:8003/auth/google/open", local));
   EXPECT_FALSE(is_allowed_external_url("http://127.0.0.1:8002/other", local));
+
+  // The local service's checkout page: only with the build setting, and only on a loopback service.
+  const char* stand_in = "http://127.0.0.1:8002/stripe/checkout/cs_Ab-9_z/page";
+  EXPECT_FALSE(is_allowed_external_url(stand_in, local));
+  const ExternalUrlAllowList local_checkout{.api_origin = "http://127.0.0.1:8002", .checkout_stand_in = true};
+  const Case local_cases[] = {
+      {stand_in, true},
+      {"http://127.0.0.1:8002/auth/google/open", true},
+      {"http://127.0.0.1:8002/stripe/checkout/cs_1/pay", false},
+      {"http://127.0.0.1:8002/stripe/checkout//page", false},
+      {"http://127.0.0.1:8002/stripe/checkout/page", false},
+      {"http://127.0.0.1:8002/stripe/checkout/cs_1/page?x=1", false},
+      {"http://127.0.0.1:8002/stripe/checkout/../user/page", false},
+      {"http://127.0.0.1:8003/stripe/checkout/cs_1/page", false},
+      {"http://localhost:8002/stripe/checkout/cs_1/page", false},
+  };
+  for (const auto& c : local_cases) EXPECT_EQ(is_allowed_external_url(c.url, local_checkout), c.allowed) << c.url;
+  const ExternalUrlAllowList real_checkout{.api_origin = "https://api.brevanto.com", .checkout_stand_in = true};
+  EXPECT_FALSE(is_allowed_external_url("https://api.brevanto.com/stripe/checkout/cs_1/page", real_checkout));
+  const ExternalUrlAllowList lookalike{.api_origin = "http://localhost.evil.example", .checkout_stand_in = true};
+  EXPECT_FALSE(is_allowed_external_url("http://localhost.evil.example/stripe/checkout/cs_1/page", lookalike));
 }
 
 TEST(Accelerators, ParseAndCanonicalForm) {

@@ -1,14 +1,47 @@
 import Database from "better-sqlite3";
-import { mkdirSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, statSync } from "node:fs";
 import { dirname } from "node:path";
 import { migrations as defaultMigrations, type Migration } from "./migrations.js";
 
 export type Db = Database.Database;
 
+/** The database and its side files: SQLite gives the side files the database's own mode when it makes them. */
+const SIDE_FILES = ["", "-wal", "-shm", "-journal"];
+
+/**
+ * The store holds accounts and interview transcripts: it and its folder are for the service's own
+ * user only. A folder this call makes is private; an existing one is tightened when it is ours and
+ * not a shared sticky folder such as /tmp.
+ */
+function prepareFolder(folder: string): void {
+  if (!existsSync(folder)) {
+    mkdirSync(folder, { recursive: true, mode: 0o700 });
+    chmodSync(folder, 0o700);
+    return;
+  }
+  const info = statSync(folder);
+  const ours = typeof process.getuid !== "function" || info.uid === process.getuid();
+  if (ours && (info.mode & 0o1000) === 0 && (info.mode & 0o077) !== 0) chmodSync(folder, info.mode & 0o700);
+}
+
+function openPrivately(path: string): Db {
+  prepareFolder(dirname(path));
+  for (const suffix of SIDE_FILES) {
+    if (existsSync(path + suffix)) chmodSync(path + suffix, 0o600);
+  }
+  // The mask covers the files SQLite creates while opening and switching to write-ahead logging.
+  const previous = process.umask(0o077);
+  try {
+    const db = new Database(path);
+    db.pragma("journal_mode = WAL");
+    return db;
+  } finally {
+    process.umask(previous);
+  }
+}
+
 export function openDatabase(path: string, migrations: Migration[] = defaultMigrations): Db {
-  if (path !== ":memory:") mkdirSync(dirname(path), { recursive: true });
-  const db = new Database(path);
-  if (path !== ":memory:") db.pragma("journal_mode = WAL");
+  const db = path === ":memory:" ? new Database(path) : openPrivately(path);
   db.pragma("foreign_keys = ON");
   migrate(db, migrations);
   return db;

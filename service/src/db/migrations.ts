@@ -328,4 +328,23 @@ export const migrations: Migration[] = [
       `);
     },
   },
+  {
+    version: 13,
+    name: "checkouts",
+    up(db) {
+      db.exec(`
+        CREATE TABLE checkouts (
+          id TEXT PRIMARY KEY,
+          user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+          product TEXT NOT NULL,
+          amount_cents INTEGER NOT NULL,
+          status TEXT NOT NULL,
+          return_origin TEXT,
+          created_at INTEGER NOT NULL,
+          completed_at INTEGER
+        );
+        CREATE INDEX checkouts_user ON checkouts(user_id, status);
+      `);
+    },
+  },
 ];

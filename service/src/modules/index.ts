@@ -20,12 +20,14 @@ import { testControlModule } from "./testControl/index.js";
 import { authModule, loginModule } from "./auth/index.js";
 import { userModule } from "./user.js";
 import { referralModule, referralTestControlModule } from "./referral.js";
+import { checkoutModule, checkoutTestControlModule } from "./checkout.js";
 
 /** Every endpoint family of the service; a new family adds its module here. */
 export const defaultModules: ServiceModule[] = [
   userModule,
   memberGrowthModule,
   referralModule,
+  checkoutModule,
   loginModule,
   authModule,
   copilotModule,
@@ -47,5 +49,6 @@ export const defaultModules: ServiceModule[] = [
   testControlModule,
   memberGrowthTestControlModule,
   referralTestControlModule,
+  checkoutTestControlModule,
   predictionTestControlModule,
 ];

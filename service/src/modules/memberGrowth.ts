@@ -69,7 +69,7 @@ export const memberGrowthModule: ServiceModule = {
   },
 };
 
-/** Test mode: sets what purchases would otherwise have built up (checkouts are not part of this service yet). */
+/** Test mode: sets a standing directly, without the purchases that would otherwise build it up. */
 export const memberGrowthTestControlModule: ServiceModule = {
   name: "member-growth-test-control",
   testModeOnly: true,

@@ -7,9 +7,9 @@ import { freePort, CHROMIUM_ARGS, launchContext, webDir } from "./harness.mjs";
 
 const serviceDir = join(webDir, "..", "service");
 
-/** `env` adds service settings, e.g. `BREVANTO_RELEASES_DIR`. */
+/** `env` adds service settings, e.g. `BREVANTO_RELEASES_DIR`; a `BREVANTO_SERVICE_PORT` there starts it again on a known port. */
 export async function startTestService(allowedOrigin, env = {}) {
-  const port = await freePort();
+  const port = Number(env.BREVANTO_SERVICE_PORT) || (await freePort());
   const child = spawn(join(serviceDir, "node_modules/.bin/tsx"), ["src/main.ts"], {
     cwd: serviceDir,
     env: {

@@ -91,6 +91,12 @@ const TABLE_PATHS = [
 ];
 
 describe("every address of the table has a page of its own", () => {
+  it("/charge is the charge page", async () => {
+    renderAt(appRoutes, ["/charge"]);
+    expect(await screen.findByTestId("charge-page", undefined, FIRST_LOAD)).toBeInTheDocument();
+    expect(screen.queryByTestId("not-available-yet")).toBeNull();
+  }, FIRST_LOAD_TEST_MS);
+
   it.each(TABLE_PATHS)("%s", (path) => {
     const leaf = matchRoutes(appRoutes, path)?.at(-1)?.route;
     expect(leaf?.path).not.toBe("*");
@@ -100,7 +106,6 @@ describe("every address of the table has a page of its own", () => {
 
   it.each([
     ["/resume/diagnosis-history", "Review history"],
-    ["/charge", "Credits & Plans"],
   ])("%s shows the not-available notice under its own name, without leaving", async (path, name) => {
     const { router, actions } = renderAt(appRoutes, [path]);
     const notice = await screen.findByTestId("not-available-yet", undefined, FIRST_LOAD);

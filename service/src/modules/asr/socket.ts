@@ -5,6 +5,8 @@ import { DirectSpeech, type DirectHandover } from "./direct.js";
 import { registerFakeElevenLabs } from "./fakeElevenLabs.js";
 import { applyHotwords } from "./hotwords.js";
 import { hotwordsForRecord } from "../../domain/hotwords.js";
+import { ownRecord } from "../../domain/records.js";
+import { ErrorCode } from "../../http/errors.js";
 
 /** What the next run-task meets, for tests of the client's failure handling. */
 export type AsrFailureMode = "task-failed" | "close" | "no-task-started";
@@ -158,6 +160,14 @@ export const asrModule: ServiceModule = {
     sockets.add({
       path: "/asr/stream",
       auth: "user",
+      // A socket may run without a record (a practice interview); one that names a record must name the user's own.
+      authorize(ctx) {
+        const recordId = ctx.query.get("record_id") ?? "";
+        if (recordId === "") return null;
+        if (!/^[1-9]\d{0,15}$/.test(recordId)) return { status: 400, code: ErrorCode.InvalidParameter, message: "record_id must be an integer" };
+        ownRecord(services.db, ctx.user!.id, Number(recordId));
+        return null;
+      },
       onConnection(ws, ctx) {
         const session: AsrSession = {
           ws,

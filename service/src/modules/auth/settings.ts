@@ -17,27 +17,42 @@ export interface AuthSettings {
   limits: AuthLimits;
 }
 
+export interface RateLimit {
+  /** Calls allowed per client address within one window. */
+  max: number;
+  windowSeconds: number;
+}
+
+/**
+ * Limits of the sign-in routes. Every limit keyed by something an outsider can name (an e-mail
+ * address, a shared client address) is short, so it slows a flood without shutting the owner out.
+ */
 export interface AuthLimits {
   /** Seconds a sent code stays valid. */
   codeTtlSeconds: number;
   /** Seconds between two codes to the same address. */
   resendIntervalSeconds: number;
-  /** Codes per address, and per client address, within one hour. */
-  sendsPerAddressPerHour: number;
-  sendsPerClientPerHour: number;
-  /** Wrong codes after which the current code is void. */
+  /** Codes of one address that stay valid side by side; a later send does not void a code already on its way. */
+  liveCodesPerAddress: number;
+  /** Wrong codes after which a code is void. */
   verifyAttemptsPerCode: number;
-  /** Verify calls per client address within one hour. */
-  verifiesPerClientPerHour: number;
+  /** Per client address: codes sent, codes checked, and Google or captcha starts. */
+  sendsPerClient: RateLimit;
+  verifiesPerClient: RateLimit;
+  startsPerClient: RateLimit;
+  /** Most entries kept of each kind of unfinished sign-in (codes, captcha proofs, Google sign-ins, counters). */
+  pendingCapacity: number;
 }
 
 export const DEFAULT_AUTH_LIMITS: AuthLimits = {
   codeTtlSeconds: 600,
   resendIntervalSeconds: 60,
-  sendsPerAddressPerHour: 5,
-  sendsPerClientPerHour: 30,
+  liveCodesPerAddress: 3,
   verifyAttemptsPerCode: 5,
-  verifiesPerClientPerHour: 60,
+  sendsPerClient: { max: 20, windowSeconds: 600 },
+  verifiesPerClient: { max: 30, windowSeconds: 300 },
+  startsPerClient: { max: 30, windowSeconds: 60 },
+  pendingCapacity: 20_000,
 };
 
 const SIX_DIGITS = /^\d{6}$/;

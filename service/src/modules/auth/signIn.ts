@@ -9,6 +9,7 @@ import { createUser, getUser, type UserRow } from "../../auth/users.js";
 import type { Db } from "../../db/index.js";
 import { loadAuthSettings, type AuthSettings } from "./settings.js";
 import { applyInviter, isReferralCode } from "../referral.js";
+import { ExpiringStore, RateLimiter } from "./limits.js";
 import { consentPage, donePage, framePage, sendHtml } from "./pages.js";
 
 const URL_SAFE_43 = /^[A-Za-z0-9_-]{43}$/;
@@ -31,32 +32,6 @@ function sameText(a: string, b: string): boolean {
   return left.length === right.length && timingSafeEqual(left, right);
 }
 
-/** Counts events per key inside a sliding window. */
-class WindowCounter {
-  private readonly hits = new Map<string, number[]>();
-  constructor(private readonly windowSeconds: number) {}
-
-  count(key: string, now: number): number {
-    const kept = (this.hits.get(key) ?? []).filter((t) => t > now - this.windowSeconds);
-    if (kept.length === 0) this.hits.delete(key);
-    else this.hits.set(key, kept);
-    return kept.length;
-  }
-
-  add(key: string, now: number): void {
-    this.count(key, now);
-    this.hits.set(key, [...(this.hits.get(key) ?? []), now]);
-  }
-
-  last(key: string): number | undefined {
-    return this.hits.get(key)?.at(-1);
-  }
-
-  clear(): void {
-    this.hits.clear();
-  }
-}
-
 interface PendingCode {
   digest: string;
   expiresAt: number;
@@ -65,13 +40,11 @@ interface PendingCode {
 
 interface CaptchaProof {
   challenge: string;
-  expiresAt: number;
 }
 
 interface GoogleTransaction {
   challenge: string;
   returnUrl: string | null;
-  expiresAt: number;
   state: "pending" | "granted" | "cancelled";
   email: string | null;
   inviter: string;
@@ -138,12 +111,17 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
     register({ router, services }) {
       const { db, clock, tokens, config } = services;
       const { limits } = settings;
-      const codes = new Map<string, PendingCode>();
-      const proofs = new Map<string, CaptchaProof>();
-      const google = new Map<string, GoogleTransaction>();
-      const sendsByAddress = new WindowCounter(3600);
-      const sendsByClient = new WindowCounter(3600);
-      const verifiesByClient = new WindowCounter(3600);
+      // Every code of an address still valid, newest last.
+      const codes = new ExpiringStore<PendingCode[]>(limits.pendingCapacity);
+      const proofs = new ExpiringStore<CaptchaProof>(limits.pendingCapacity);
+      const google = new ExpiringStore<GoogleTransaction>(limits.pendingCapacity);
+      const resendBlocked = new ExpiringStore<true>(limits.pendingCapacity);
+      const sendsByClient = new RateLimiter(limits.sendsPerClient, limits.pendingCapacity);
+      const verifiesByClient = new RateLimiter(limits.verifiesPerClient, limits.pendingCapacity);
+      const startsByClient = new RateLimiter(limits.startsPerClient, limits.pendingCapacity);
+      const limited = (limiter: RateLimiter, req: IncomingMessage) => {
+        if (!limiter.take(clientKey(req), clock.nowSeconds())) throw rateLimited();
+      };
       const captchaOn = settings.captcha !== "off";
 
       const codeDigest = (email: string, code: string) => createHash("sha256").update(`${email}\n${code}`).digest("hex");
@@ -172,10 +150,10 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
           const transaction = body.turnstile_transaction;
           const verifier = body.turnstile_verifier;
           if (typeof transaction !== "string" || typeof verifier !== "string") throw refused();
-          const proof = proofs.get(transaction);
+          const proof = proofs.get(transaction, now);
           // One use only, whether it matches or not: a guessed verifier cannot be retried.
           proofs.delete(transaction);
-          if (!proof || proof.expiresAt <= now || !sameText(proof.challenge, challengeOf(verifier))) throw refused();
+          if (!proof || !sameText(proof.challenge, challengeOf(verifier))) throw refused();
           return;
         }
         if (typeof body.turnstile_token === "string" && body.turnstile_token !== "" && settings.turnstileSecret) {
@@ -191,14 +169,9 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
         const email = readEmail(body.raw("email"));
         const client = clientKey(ctx.req);
         const now = clock.nowSeconds();
-        const last = sendsByAddress.last(email);
-        if (
-          (last !== undefined && now - last < limits.resendIntervalSeconds) ||
-          sendsByAddress.count(email, now) >= limits.sendsPerAddressPerHour ||
-          sendsByClient.count(client, now) >= limits.sendsPerClientPerHour
-        ) {
-          throw rateLimited();
-        }
+        // Codes to one address are only spaced: a cap per address would let anyone lock its owner out.
+        if (resendBlocked.get(email, now)) throw rateLimited();
+        if (!sendsByClient.take(client, now)) throw rateLimited();
         await checkCaptcha(
           {
             turnstile_token: body.raw("turnstile_token"),
@@ -207,10 +180,13 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
           },
           ctx.req,
         );
-        sendsByAddress.add(email, now);
-        sendsByClient.add(client, now);
+        resendBlocked.set(email, true, now + limits.resendIntervalSeconds, now);
         const code = settings.fixedCode ?? String(randomInt(0, 1_000_000)).padStart(6, "0");
-        codes.set(email, { digest: codeDigest(email, code), expiresAt: now + limits.codeTtlSeconds, failures: 0 });
+        const expiresAt = now + limits.codeTtlSeconds;
+        // A later send leaves earlier codes valid, so a stranger asking for codes cannot void the one the owner holds.
+        const live = (codes.get(email, now) ?? []).filter((c) => c.expiresAt > now);
+        live.push({ digest: codeDigest(email, code), expiresAt, failures: 0 });
+        codes.set(email, live.slice(-limits.liveCodesPerAddress), expiresAt, now);
         settings.deliverCode(email, code);
         return {};
       });
@@ -222,18 +198,18 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
         const inviter = readInviter(body.raw("inviter"));
         const client = clientKey(ctx.req);
         const now = clock.nowSeconds();
-        if (verifiesByClient.count(client, now) >= limits.verifiesPerClientPerHour) throw rateLimited();
-        verifiesByClient.add(client, now);
+        if (!verifiesByClient.take(client, now)) throw rateLimited();
 
-        const pending = codes.get(email);
-        if (!pending || pending.expiresAt <= now) {
-          codes.delete(email);
-          throw invalidCode();
-        }
-        if (!sameText(pending.digest, codeDigest(email, code))) {
-          pending.failures += 1;
-          // Guessing is bounded per code; a new code has to be sent after too many misses.
-          if (pending.failures >= limits.verifyAttemptsPerCode) codes.delete(email);
+        const live = (codes.get(email, now) ?? []).filter((c) => c.expiresAt > now);
+        const digest = codeDigest(email, code);
+        const match = live.find((c) => sameText(c.digest, digest));
+        if (!match) {
+          // A miss was checked against every live code, so it counts against each; guessing is
+          // bounded per code, and a freshly sent code starts with its full allowance.
+          for (const c of live) c.failures += 1;
+          const left = live.filter((c) => c.failures < limits.verifyAttemptsPerCode);
+          if (left.length === 0) codes.delete(email);
+          else codes.set(email, left, Math.max(...left.map((c) => c.expiresAt)), now);
           throw invalidCode();
         }
         codes.delete(email);
@@ -242,31 +218,20 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
       });
 
       router.publicPost("/auth/google/start", async (ctx) => {
+        limited(startsByClient, ctx.req);
         const body = await ctx.body();
         const challenge = readUrlSafe43(body.raw("challenge"), "challenge");
         const inviter = readInviter(body.raw("inviter"));
         const returnUrl = readReturnUrl(body.raw("return_url"));
         const transaction = randomBytes(32).toString("base64url");
-        google.set(transaction, {
-          challenge,
-          returnUrl,
-          expiresAt: clock.nowSeconds() + GOOGLE_TTL_SECONDS,
-          state: "pending",
-          email: null,
-          inviter,
-        });
+        const now = clock.nowSeconds();
+        google.set(transaction, { challenge, returnUrl, state: "pending", email: null, inviter }, now + GOOGLE_TTL_SECONDS, now);
         const url = `${serviceBaseUrl(ctx.req, config)}/auth/google/open?transaction=${transaction}`;
         return { url, transaction };
       });
 
-      const liveTransaction = (id: string | null): GoogleTransaction | undefined => {
-        const entry = id === null ? undefined : google.get(id);
-        if (entry && entry.expiresAt <= clock.nowSeconds()) {
-          google.delete(id!);
-          return undefined;
-        }
-        return entry;
-      };
+      const liveTransaction = (id: string | null): GoogleTransaction | undefined =>
+        id === null ? undefined : google.get(id, clock.nowSeconds());
 
       // The local stand-in for Google's consent screen: the user names the account to sign in as.
       router.publicGet("/auth/google/open", ({ res, query }) => {
@@ -330,9 +295,11 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
       // What the stand-in check hands the frame: a transaction bound to the page's challenge.
       router.publicPost("/auth/turnstile/solve", async (ctx) => {
         if (!captchaOn) throw notFound("Not found");
+        limited(startsByClient, ctx.req);
         const challenge = readUrlSafe43((await ctx.body()).raw("challenge"), "challenge");
         const transaction = randomBytes(32).toString("base64url");
-        proofs.set(transaction, { challenge, expiresAt: clock.nowSeconds() + CAPTCHA_PROOF_TTL_SECONDS });
+        const now = clock.nowSeconds();
+        proofs.set(transaction, { challenge }, now + CAPTCHA_PROOF_TTL_SECONDS, now);
         return { transaction, expires_in: CAPTCHA_PROOF_TTL_SECONDS };
       });
 
@@ -345,8 +312,8 @@ export function createAuthModule(settings: AuthSettings): ServiceModule {
 
       if (config.testMode) {
         router.publicPost("/__test/auth/reset_limits", () => {
-          for (const counter of [sendsByAddress, sendsByClient, verifiesByClient]) counter.clear();
-          codes.clear();
+          for (const limiter of [sendsByClient, verifiesByClient, startsByClient]) limiter.clear();
+          for (const store of [codes, resendBlocked]) store.clear();
           return {};
         });
       }

@@ -8,7 +8,6 @@ import { apiClient } from "@/api/client";
 import { AUTH_TOKEN_PREFIX } from "@/config/buildSettings";
 import { clearAuthSession, storeAuthToken } from "@/auth/tokenStore";
 import { AuthProvider, formatDateTime } from "@/features/auth";
-import { formatCredits } from "./account";
 import { AccountPage } from "./AccountPage";
 
 const originalAdapter = apiClient.defaults.adapter;
@@ -101,13 +100,4 @@ it.each([
 
 it("formatDateTime shows a readable date", () => {
   expect(formatDateTime("2030-05-06T07:08:00Z")).toMatch(/2030/);
-});
-
-it.each([
-  [12.9, "12"],
-  [-4, "0"],
-  ["12", "0"],
-  [Number.NaN, "0"],
-])("formatCredits(%j) is %j", (input, output) => {
-  expect(formatCredits(input)).toBe(output);
 });

@@ -7,9 +7,8 @@ import { Button } from "@/components/ui/button";
 import { Card } from "@/components/ui/card";
 import { useUserInfo, useUserRewardInfo } from "@/api";
 import { SignInDialog, formatDateTime, useAuth, useLogout } from "@/features/auth";
-import { useMemberGrowth } from "@/features/pricing";
+import { formatPoints, useMemberGrowth } from "@/features/pricing";
 import { withFromMePath } from "@/router";
-import { formatCredits } from "./account";
 
 interface UserRecord {
   user_name?: string;
@@ -111,7 +110,7 @@ export function AccountPage() {
       <Card className="p-4" {...signInTrigger} data-testid="me-credits">
         <div className="text-sm text-muted-foreground">{t("user.remainingPoints")}</div>
         <div className="text-2xl font-semibold">
-          {isAuthenticated ? (user.isLoading ? "--" : formatCredits(info?.remain_points)) : t("auth.loginToView")}
+          {isAuthenticated ? (user.isLoading ? "--" : formatPoints(info?.remain_points)) : t("auth.loginToView")}
         </div>
       </Card>
 

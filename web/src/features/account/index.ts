@@ -1,2 +1,1 @@
 export { AccountPage } from "./AccountPage";
-export { formatCredits } from "./account";

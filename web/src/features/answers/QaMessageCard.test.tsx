@@ -1,7 +1,8 @@
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import i18next from "i18next";
 import "@/i18n";
+import { connectionMonitor } from "@/features/connection";
 import { QaMessageCard, type QaMessageCardProps } from "./QaMessageCard";
 
 function sseResponse(messages: unknown[]): Response {
@@ -36,8 +37,12 @@ beforeEach(async () => {
   vi.stubGlobal("fetch", fetchMock);
 });
 afterEach(() => {
+  connectionMonitor.reset();
   vi.unstubAllGlobals();
 });
+
+/** The health checks of the connection monitor go through fetch too. */
+const answerRequests = () => fetchMock.mock.calls.filter(([url]) => String(url).endsWith("/copilot/question")).length;
 
 describe("QaMessageCard request", () => {
   it("sends one request for its lifetime, however often it re-renders", async () => {
@@ -108,15 +113,36 @@ describe("QaMessageCard request", () => {
     expect((await screen.findByRole("alert")).textContent).toBe("The request failed. Please try again.");
   });
 
-  it("reports a broken connection once and never retries", async () => {
-    fetchMock.mockRejectedValue(new TypeError("Failed to fetch"));
+  it.each([
+    ["en", "Load failed", "Unable to connect to the server"],
+    ["zh", "Load failed", "无法连接到服务器"],
+    ["zh", "Failed to fetch", "无法连接到服务器"],
+  ])("%s: a request the browser could not send (%s) says so in the interface language and asks again only on Retry", async (language, engineText, shown) => {
+    await i18next.changeLanguage(language);
+    fetchMock.mockRejectedValueOnce(new TypeError(engineText));
     const p = props();
     render(<QaMessageCard {...p} />);
-    expect((await screen.findByRole("alert")).textContent).toBe("Failed to fetch");
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toBe(shown);
     await act(async () => {
       await new Promise((resolve) => setTimeout(resolve, 50));
     });
-    expect(fetchMock).toHaveBeenCalledTimes(1);
+    expect(answerRequests()).toBe(1);
+
+    fetchMock.mockResolvedValueOnce(sseResponse([{ type: "answer", content: "Back", is_end: true, fast_response: false }]));
+    fireEvent.click(screen.getByTestId("answer-retry"));
+    await waitFor(() => expect(answerRequests()).toBe(2));
+    // What the failed attempt left is dropped before the new answer arrives.
+    await waitFor(() => expect(vi.mocked(p.onAnswer!).mock.calls.length).toBe(2));
+    expect(vi.mocked(p.onAnswer!).mock.calls.map(([, text]) => JSON.parse(text).type)).toEqual(["restart", "answer"]);
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("offers no Retry when the balance ran out: asking again cannot help", async () => {
+    fetchMock.mockResolvedValueOnce(jsonResponse(200, { code: 1209, message: "Insufficient balance" }));
+    render(<QaMessageCard {...props()} />);
+    await screen.findByRole("alert");
+    expect(screen.queryByTestId("answer-retry")).toBeNull();
   });
 
   it("turns the entry into a candidate entry when the whole answer is 'no'", async () => {

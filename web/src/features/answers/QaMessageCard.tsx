@@ -17,6 +17,8 @@ import { ToolTraceBadges } from "@/features/toolTrace";
 import { TranslationView } from "@/features/translation";
 import { mergeClassNames } from "@/lib/utils";
 import { buildAnswerRequestBody } from "./answerRequest";
+import { AnswerRetryButton } from "./AnswerRetryButton";
+import { RESTART_MESSAGE } from "./patchQueue";
 import { runCardAnswerRequest, shouldSendAnswerRequest, type CardRequestHandle } from "./cardRequest";
 import { copyAnswerAsText } from "./copyAnswer";
 import { FastResponseBadge } from "./FastResponseBadge";
@@ -137,10 +139,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
 
   const questionEnd = isQuestionEnd === true;
   const hasImages = (images?.length ?? 0) > 0;
-  useEffect(() => {
-    if (!shouldSendAnswerRequest({ isQuestionEnd: questionEnd, skipAutoAnswerRequest, images, fromVision }, { sessionEnded, alreadySent: requestSent.current })) {
-      return;
-    }
+  const sendRequest = () => {
     requestSent.current = true;
     setLocalError(undefined);
     setLocalErrorCode(undefined);
@@ -161,9 +160,20 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
       onAnswerEnd: () => callbacks.current.onAnswerEnd?.(messageId),
       onRoleChange: (nextRole) => callbacks.current.onRoleChange?.(messageId, nextRole),
     });
+  };
+  useEffect(() => {
+    if (!shouldSendAnswerRequest({ isQuestionEnd: questionEnd, skipAutoAnswerRequest, images, fromVision }, { sessionEnded, alreadySent: requestSent.current })) {
+      return;
+    }
+    sendRequest();
     // The request lives on when these inputs change; only the session's end and unmounting stop it.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [questionEnd, sessionEnded, skipAutoAnswerRequest, hasImages, fromVision]);
+  // The card's own request failed: what it left is dropped and the same question is asked again.
+  const retry = () => {
+    callbacks.current.onAnswer?.(messageId, RESTART_MESSAGE);
+    sendRequest();
+  };
 
   useEffect(() => {
     if (sessionEnded) requestRef.current?.controller.abort();
@@ -195,6 +205,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
   const endedEmpty = isAnswerEnd === true && answer === "";
   const notice = errorText || endedEmpty ? errorText || t("interview.detail.emptyAnswer") : null;
   const creditProblem = notice !== null && isInsufficientCreditError(errorCode, notice);
+  const canRetry = Boolean(localError) && !answerError && !sessionEnded;
   const showVisionStage = Boolean(fromVision && !errorText && !answer && visionProgressStage);
 
   let questionView: ReactNode;
@@ -289,6 +300,8 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
                 {notice}
               </div>
             ))}
+
+          {notice !== null && canRetry && !creditProblem && <AnswerRetryButton onRetry={retry} />}
 
           {notice === null && thinkContent !== "" && (
             <div className="mb-3 rounded-md bg-muted/50 p-2 text-xs" data-testid="reasoning">

@@ -5,6 +5,7 @@
 import i18next from "i18next";
 import { isEventStream, postAnswerStream, readJsonReply, type AnswerRequestBody } from "./answerRequest";
 import { getErrorCode, getStreamErrorMessage, parseStreamMessage } from "./streamErrors";
+import { connectionMonitor, describeFailure } from "@/features/connection";
 import { ROLE_CANDIDATE, type AnswerStreamMessage, type SessionMessage } from "./types";
 
 export interface CardRequestCallbacks {
@@ -45,10 +46,11 @@ function forwardable(message: AnswerStreamMessage): Record<string, unknown> | un
   }
 }
 
-function errorText(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === "string" && error) return error;
-  return i18next.t("interfaceText.requestFailed");
+/** The request never got a reply: the browser's own text would reach the user otherwise. */
+function transportFailure(error: unknown): string {
+  const failure = describeFailure(error, i18next.t("interfaceText.requestFailed"));
+  connectionMonitor.reportFailure(failure.kind);
+  return failure.text;
 }
 
 export interface CardRequestHandle {
@@ -79,6 +81,7 @@ export function runCardAnswerRequest(
     body,
     signal: controller.signal,
     onOpen: async (response) => {
+      connectionMonitor.reportSuccess();
       if (isEventStream(response)) return;
       const reply = await readJsonReply(response);
       if (!reply.ok) {
@@ -111,7 +114,7 @@ export function runCardAnswerRequest(
   const done = run
     .catch((error: unknown) => {
       if (controller.signal.aborted) return;
-      fail(errorText(error), getErrorCode(error));
+      fail(transportFailure(error), getErrorCode(error));
       controller.abort();
     })
     .then(() => {

@@ -88,6 +88,17 @@ describe("stream patch queue", () => {
   });
 });
 
+describe("asking an answer again", () => {
+  it("a restart drops the failed attempt's answer, buffered pieces and error before the new answer", () => {
+    const h = harness([{ messageId: "a", question: "q", answer: "Half", thinkContent: "t", isAnswerEnd: true, answerError: "Lost", toolTrace: undefined }]);
+    h.onAnswer("a", answer(" more"));
+    h.onAnswer("a", JSON.stringify({ type: "restart" }));
+    h.onAnswer("a", answer("Whole", true));
+    expect(h.list[0]).toMatchObject({ answer: "Whole", thinkContent: "", isAnswerEnd: true });
+    expect(h.list[0].answerError).toBeUndefined();
+  });
+});
+
 describe("applyStreamPatch", () => {
   it("replaces the error and its code together, and only when an error is in the patch", () => {
     const message: SessionMessage = { messageId: "a", question: "q", answerError: "old", answerErrorCode: 1005 };

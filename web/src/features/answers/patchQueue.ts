@@ -10,6 +10,10 @@ import type { AnswerStreamMessage, SessionMessage, StreamPatch } from "./types";
 
 export const STREAM_PATCH_FLUSH_MS = 80;
 
+/** Not from the service: a card sends it through its answer callback before asking again. */
+export const RESTART_MESSAGE_TYPE = "restart";
+export const RESTART_MESSAGE = JSON.stringify({ type: RESTART_MESSAGE_TYPE });
+
 export type SetMessages = Dispatch<SetStateAction<SessionMessage[]>>;
 export type QueueStreamPatch = (messageId: string, patch: StreamPatch, final?: boolean) => void;
 
@@ -33,10 +37,16 @@ export function combinePatches(buffered: StreamPatch, patch: StreamPatch): Strea
   return next;
 }
 
+function restartedMessage(message: SessionMessage): SessionMessage {
+  const { answerError: _error, answerErrorCode: _code, toolTrace: _trace, fastResponse: _fast, ...rest } = message;
+  return { ...rest, answer: "", thinkContent: "", isAnswerEnd: false, isThinkEnd: false };
+}
+
 /** Applies one patch to a message; returns the same object when nothing changed. */
-export function applyStreamPatch(message: SessionMessage, patch: StreamPatch): SessionMessage {
+export function applyStreamPatch(original: SessionMessage, patch: StreamPatch): SessionMessage {
+  const message = patch.restart ? restartedMessage(original) : original;
   const next: SessionMessage = { ...message };
-  let changed = false;
+  let changed = message !== original;
   const set = <K extends keyof SessionMessage>(key: K, value: SessionMessage[K]) => {
     if (next[key] !== value) {
       next[key] = value;
@@ -98,7 +108,8 @@ export function createStreamPatchQueue(getSetMessages: () => SetMessages, flushM
   };
 
   const queueStreamPatch: QueueStreamPatch = (messageId, patch, final = false) => {
-    buffer.set(messageId, combinePatches(buffer.get(messageId) ?? {}, patch));
+    // A restart drops whatever the failed attempt still had buffered.
+    buffer.set(messageId, patch.restart ? patch : combinePatches(buffer.get(messageId) ?? {}, patch));
     if (final) flushStreamPatches();
     else if (timer === null) timer = setTimeout(flushStreamPatches, flushMs);
   };
@@ -118,6 +129,8 @@ export function useStreamPatchQueue(setMessages: SetMessages) {
 export function streamMessageToPatch(message: AnswerStreamMessage): { patch: StreamPatch; final: boolean } | undefined {
   const isEnd = message.is_end === true;
   switch (message.type) {
+    case RESTART_MESSAGE_TYPE:
+      return { patch: { restart: true }, final: true };
     case "think":
       return {
         patch: {

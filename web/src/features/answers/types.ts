@@ -127,6 +127,8 @@ export const ROLE_CANDIDATE = 2;
 
 /** One change to one message, applied by the patch queue. */
 export interface StreamPatch {
+  /** The answer is asked again: what the failed attempt left is dropped first. */
+  restart?: boolean;
   answer?: string;
   thinkContent?: string;
   fastResponse?: boolean;

@@ -1,13 +1,11 @@
 import { useState, type ReactNode } from "react";
-import { ChevronDown, Plus, SlidersHorizontal } from "lucide-react";
+import { Plus } from "lucide-react";
 import { useFormContext, useWatch } from "react-hook-form";
 import { useTranslation } from "react-i18next";
-import { Collapsible, CollapsibleContent, CollapsibleTrigger } from "@/components/ui/collapsible";
 import { FormControl, FormDescription, FormField, FormItem, FormLabel, FormMessage } from "@/components/ui/form";
 import { Input } from "@/components/ui/input";
 import { Select, SelectContent, SelectItem, SelectSeparator, SelectTrigger, SelectValue } from "@/components/ui/select";
 import { Textarea } from "@/components/ui/textarea";
-import { JobPositionPicker } from "@/features/jobs";
 import { SpeechLanguageLabel, TranslationLanguageFields } from "@/features/speech";
 import { mergeClassNames } from "@/lib/utils";
 import {
@@ -18,6 +16,7 @@ import {
   type StartInterviewValues,
 } from "./startInterviewForm";
 import type { StartInterviewOptions } from "./useStartInterviewOptions";
+import { AdvancedSection, CompanyPositionFields } from "./companyPositionFields";
 
 export type StartFormVariant = "dialog" | "page";
 export type CreateNewTarget = "/resume" | "/knowledge" | "/hotwords";
@@ -118,46 +117,11 @@ export function BasicFields({ options, disabled }: Pick<FieldsProps, "options" |
   const form = useFormContext<StartInterviewValues>();
   return (
     <>
-      <FormField
-        control={form.control}
-        name="company"
-        render={({ field }) => (
-          <FormItem>
-            <FormLabel>{t("interview.startModal.company")}</FormLabel>
-            <FormControl>
-              <Input
-                {...field}
-                disabled={disabled}
-                autoComplete="on"
-                enterKeyHint="next"
-                placeholder={t("interview.startModal.companyPlaceholder")}
-                data-testid="start-company"
-              />
-            </FormControl>
-            <FormDescription>{t("interview.startModal.companyDescription")}</FormDescription>
-            <FormMessage />
-          </FormItem>
-        )}
-      />
-      <FormField
-        control={form.control}
-        name="position"
-        render={({ field }) => (
-          <FormItem>
-            <FormLabel>{t("interview.startModal.position")}</FormLabel>
-            <FormControl>
-              <JobPositionPicker
-                ref={field.ref}
-                value={field.value}
-                onChange={field.onChange}
-                onBlur={field.onBlur}
-                disabled={disabled}
-                placeholder={t("interview.startModal.positionPlaceholder")}
-              />
-            </FormControl>
-            <FormMessage />
-          </FormItem>
-        )}
+      <CompanyPositionFields
+        texts="interview.startModal"
+        companyDescription={t("interview.startModal.companyDescription")}
+        companyTestId="start-company"
+        disabled={disabled}
       />
       <FormField
         control={form.control}
@@ -216,18 +180,13 @@ export function AdvancedFields({ options, variant, onCreateNew, disabled }: Fiel
   const counts = variant === "dialog";
 
   return (
-    <Collapsible open={open} onOpenChange={setOpen} className={mergeClassNames(variant === "dialog" && "rounded-xl border")}>
-      <CollapsibleTrigger
-        type="button"
-        data-testid="start-advanced"
-        className="flex min-h-11 w-full items-center gap-2 rounded-xl px-3 py-2 text-left text-sm font-medium hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring md:min-h-9"
-      >
-        <SlidersHorizontal className="h-4 w-4 text-muted-foreground" aria-hidden="true" />
-        <span className="flex-1">{t("interview.startModal.advancedSettings")}</span>
-        <ChevronDown className={mergeClassNames("h-4 w-4 transition-transform", open && "rotate-180")} aria-hidden="true" />
-      </CollapsibleTrigger>
-      {/* Layout sits inside: a display class on the content itself would show it while hidden. */}
-      <CollapsibleContent>
+    <AdvancedSection
+      open={open}
+      onOpenChange={setOpen}
+      label={t("interview.startModal.advancedSettings")}
+      testId="start-advanced"
+      className={mergeClassNames(variant === "dialog" && "rounded-xl border")}
+    >
         <div className={mergeClassNames("flex flex-col gap-4 pb-4 pt-3", variant === "dialog" ? "border-t px-3" : "px-0")}>
           <FormField
             control={form.control}
@@ -353,7 +312,6 @@ export function AdvancedFields({ options, variant, onCreateNew, disabled }: Fiel
             }}
           />
         </div>
-      </CollapsibleContent>
-    </Collapsible>
+    </AdvancedSection>
   );
 }

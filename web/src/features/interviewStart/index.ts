@@ -8,3 +8,4 @@ export {
 } from "./useStartInterviewModal";
 export { StartInterviewDialog } from "./StartInterviewDialog";
 export { InterviewStartScreen } from "./InterviewStartScreen";
+export { AdvancedSection, CompanyPositionFields } from "./companyPositionFields";

@@ -3,8 +3,8 @@ import { useTranslation } from "react-i18next";
 import { Camera, Info, LogIn, MessagesSquare, UserRound } from "lucide-react";
 import { Button } from "@/components/ui/button";
 import { Tooltip, TooltipContent, TooltipTrigger } from "@/components/ui/tooltip";
-import { formatCredits } from "@/features/account";
 import { formatDateTime, useAuth } from "@/features/auth";
+import { formatPoints } from "@/features/pricing";
 import { mergeClassNames } from "@/lib/utils";
 import { Link } from "@/router";
 import type { MemberTier, SidebarUser } from "./sidebarUser";
@@ -192,7 +192,7 @@ export function SidebarUserCard({
             <span>
               {t("user.remainingPoints")}{" "}
               <span className="font-semibold text-foreground" data-testid="sidebar-points">
-                {formatCredits(user.remain_points)}
+                {formatPoints(user.remain_points)}
               </span>
             </span>
             {!member && <MembershipInfo />}

@@ -10,6 +10,7 @@ import { QuestionSource, RecordStatus } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import { QaMessageCard } from "@/features/answers";
+import { ConnectionNotice } from "@/features/connection";
 import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
@@ -122,7 +123,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
             {info.company} · {info.position}
           </h1>
           <p className="text-xs text-muted-foreground" data-testid="session-status">
-            {statusText}
+            <ConnectionNotice active={live}>{statusText}</ConnectionNotice>
           </p>
         </div>
         {!finished && <AiToolsMenu rows={toolRows} onToggle={onToolToggle} disabled={session.loading || session.screenshots.state.capturing !== null} />}

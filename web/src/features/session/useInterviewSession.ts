@@ -29,6 +29,7 @@ import {
   type PendingQuestion,
   type SessionMessage,
 } from "@/features/answers";
+import { connectionMonitor, failureKind, notifyFailure, useConnectionRestored } from "@/features/connection";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
 import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
@@ -193,7 +194,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     recordId,
     position: info.position,
   };
-  const recognitionFailed = (error: unknown) => toast.error(describe(error));
+  const recognitionFailed = (error: unknown) => void notifyFailure(error, unknownErrorText());
   const mainRecognizer = useSpeechTranscriber({
     ...recognizerOptions,
     interviewEndpointing: true,
@@ -285,7 +286,17 @@ export function useInterviewSession(recordId: string): InterviewSession {
       service: {
         start: () => io.current.startMutation.mutateAsync({ record_id: recordId }),
         finish: () => io.current.finishMutation.mutateAsync({ record_id: recordId }),
-        keepAlive: () => apiRequest({ method: "GET", url: "/copilot/update_time", params: { record_id: recordId } }),
+        keepAlive: () =>
+          apiRequest({ method: "GET", url: "/copilot/update_time", params: { record_id: recordId } }).then(
+            (reply) => {
+              connectionMonitor.reportSuccess();
+              return reply;
+            },
+            (error: unknown) => {
+              connectionMonitor.reportFailure(failureKind(error));
+              throw error;
+            },
+          ),
         refetchDetail: () => void queryClient.invalidateQueries({ queryKey: detailKey }),
         markFinishedInCache: () =>
           queryClient.setQueryData<RecordDetail>(detailKey, (old) =>
@@ -377,6 +388,12 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const scrollHandlers = useRef<((direction: "up" | "down") => void) | null>(null);
 
   useEffect(() => () => sessionController.dispose(), [sessionController]);
+  // Recognition may have given up reconnecting while the service was away.
+  useConnectionRestored(() => {
+    if (sessionController.getSnapshot().paused) return;
+    if (io.current.mainRecorder.isRecording) io.current.mainRecognizer.preconnectTranscribe();
+    if (io.current.auxRecorder.isRecording) io.current.auxRecognizer.preconnectTranscribe();
+  });
 
   // Stored items: rebuilt whenever the record changes, except after this page finished it (the
   // list already holds everything, closed and in reading order).

@@ -1,4 +1,6 @@
 import type { ReactNode } from "react";
+import { Slider } from "@/components/ui/slider";
+import { Switch } from "@/components/ui/switch";
 import { mergeClassNames } from "@/lib/utils";
 
 export interface SettingRowProps {
@@ -31,5 +33,57 @@ export function SettingRow({ title, value, description, controlId, inline = fals
       {texts}
       {children}
     </section>
+  );
+}
+
+interface SliderRowProps extends Omit<SettingRowProps, "children" | "inline" | "controlId"> {
+  controlId: string;
+  min: number;
+  max: number;
+  step: number;
+  current: number;
+  onChange: (value: number) => void;
+  /** Under the slider, e.g. captions for its two ends. */
+  footer?: ReactNode;
+}
+
+export function SliderRow({ controlId, min, max, step, current, onChange, footer, ...row }: SliderRowProps) {
+  const slider = (
+    <Slider
+      id={controlId}
+      aria-labelledby={`${controlId}-label`}
+      min={min}
+      max={max}
+      step={step}
+      value={[current]}
+      onValueChange={([value]) => onChange(value)}
+    />
+  );
+  return (
+    <SettingRow controlId={controlId} {...row}>
+      {footer ? (
+        <div className="space-y-1">
+          {slider}
+          {footer}
+        </div>
+      ) : (
+        slider
+      )}
+    </SettingRow>
+  );
+}
+
+interface SwitchRowProps extends Omit<SettingRowProps, "children" | "inline" | "controlId"> {
+  controlId: string;
+  checked: boolean;
+  disabled?: boolean;
+  onCheckedChange: (checked: boolean) => void;
+}
+
+export function SwitchRow({ controlId, checked, disabled, onCheckedChange, ...row }: SwitchRowProps) {
+  return (
+    <SettingRow inline controlId={controlId} {...row}>
+      <Switch id={controlId} checked={checked} disabled={disabled} onCheckedChange={onCheckedChange} />
+    </SettingRow>
   );
 }

@@ -3,8 +3,6 @@ import { useTranslation } from "react-i18next";
 import { LanguageSwitcher } from "@/components/LanguageSwitcher";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/components/ui/dialog";
 import { RadioGroup, RadioGroupItem } from "@/components/ui/radio-group";
-import { Slider } from "@/components/ui/slider";
-import { Switch } from "@/components/ui/switch";
 import { detectPlatform, formatShortcutForDisplay, getShortcut } from "@/features/shortcuts";
 import {
   DEFAULT_CONTENT_FONT_SIZE_PX,
@@ -24,7 +22,7 @@ import {
   useOpacity,
 } from "@/features/window";
 import { isAppTheme, useAppTheme, type AppTheme } from "@/styles/theme";
-import { SettingRow } from "./SettingRow";
+import { SettingRow, SliderRow, SwitchRow } from "./SettingRow";
 import { ShortcutSettings, useShortcutConfig } from "./ShortcutSettings";
 import { useWindowControlsState } from "./windowControlsStore";
 import { useWindowSettings } from "./useWindowSettings";
@@ -96,7 +94,7 @@ function SettingsBody({ settings }: { settings: ReturnType<typeof useWindowSetti
         </RadioGroup>
       </SettingRow>
 
-      <SettingRow
+      <SliderRow
         controlId="settings-font-size"
         title={t("window.copilotContentFontSize")}
         value={
@@ -106,17 +104,12 @@ function SettingsBody({ settings }: { settings: ReturnType<typeof useWindowSetti
           </>
         }
         description={t("window.copilotContentFontSizeDescription")}
-      >
-        <Slider
-          id="settings-font-size"
-          aria-labelledby="settings-font-size-label"
-          min={MIN_CONTENT_FONT_SIZE_PX}
-          max={MAX_CONTENT_FONT_SIZE_PX}
-          step={1}
-          value={[fontSize]}
-          onValueChange={([value]) => setFontSize(saveContentFontSize(value))}
-        />
-      </SettingRow>
+        min={MIN_CONTENT_FONT_SIZE_PX}
+        max={MAX_CONTENT_FONT_SIZE_PX}
+        step={1}
+        current={fontSize}
+        onChange={(value) => setFontSize(saveContentFontSize(value))}
+      />
 
       {isDesktop && <DesktopRows settings={settings} recoveryShortcut={recoveryShortcut} />}
 
@@ -173,59 +166,43 @@ function DesktopRows({ settings, recoveryShortcut }: DesktopRowsProps) {
 
   return (
     <>
-      <SettingRow
+      <SliderRow
         controlId="settings-opacity"
         title={t("window.transparency")}
         value={`${opacityPercent}%${opacityCaption(opacityPercent, t)}`}
         description={t("window.transparencyDescription")}
-      >
-        <div className="space-y-1">
-          <Slider
-            id="settings-opacity"
-            aria-labelledby="settings-opacity-label"
-            min={MIN_OPACITY}
-            max={MAX_OPACITY}
-            step={10}
-            value={[opacityPercent]}
-            onValueChange={([value]) => setOpacityPercent(value)}
-          />
+        min={MIN_OPACITY}
+        max={MAX_OPACITY}
+        step={10}
+        current={opacityPercent}
+        onChange={setOpacityPercent}
+        footer={
           <div className="flex justify-between text-xs text-muted-foreground">
             <span>{t("window.moreTransparent")}</span>
             <span>{t("window.moreOpaque")}</span>
           </div>
-        </div>
-      </SettingRow>
+        }
+      />
 
-      <SettingRow
-        inline
+      <SwitchRow
         controlId="settings-always-on-top"
         title={t("window.alwaysOnTop")}
         description={t("window.alwaysOnTopDescription")}
-      >
-        <Switch
-          id="settings-always-on-top"
-          checked={settings.alwaysOnTop}
-          disabled={!settings.alwaysOnTopReady}
-          onCheckedChange={(checked) => void settings.setAlwaysOnTop(checked)}
-        />
-      </SettingRow>
+        checked={settings.alwaysOnTop}
+        disabled={!settings.alwaysOnTopReady}
+        onCheckedChange={(checked) => void settings.setAlwaysOnTop(checked)}
+      />
 
-      <SettingRow
-        inline
+      <SwitchRow
         controlId="settings-screen-share"
         title={t("window.screenShareHidden")}
         description={<span className={failed ? "text-amber-600 dark:text-amber-400" : undefined}>{protectionDescription}</span>}
-      >
-        <Switch
-          id="settings-screen-share"
-          checked={status?.effective ?? false}
-          disabled={protection.isPending || status === null || unsupported || !protection.setEnabled}
-          onCheckedChange={(checked) => void protection.setEnabled?.(checked)}
-        />
-      </SettingRow>
+        checked={status?.effective ?? false}
+        disabled={protection.isPending || status === null || unsupported || !protection.setEnabled}
+        onCheckedChange={(checked) => void protection.setEnabled?.(checked)}
+      />
 
-      <SettingRow
-        inline
+      <SwitchRow
         controlId="settings-hide-taskbar"
         title={t("window.hideTaskbar")}
         description={
@@ -234,48 +211,34 @@ function DesktopRows({ settings, recoveryShortcut }: DesktopRowsProps) {
             <span className="block">{t("window.recoveryShortcutHint", { shortcut: recoveryShortcut })}</span>
           </>
         }
-      >
-        <Switch
-          id="settings-hide-taskbar"
-          checked={settings.skipTaskbar}
-          disabled={settings.skipTaskbarPending}
-          onCheckedChange={(checked) => void settings.setSkipTaskbar(checked)}
-        />
-      </SettingRow>
+        checked={settings.skipTaskbar}
+        disabled={settings.skipTaskbarPending}
+        onCheckedChange={(checked) => void settings.setSkipTaskbar(checked)}
+      />
 
-      <SettingRow
+      <SliderRow
         controlId="settings-tts-speed"
         title={t("window.ttsSpeed")}
         value={`${ttsSpeed.toFixed(1)}x`}
         description={t("window.ttsSpeedDescription")}
-      >
-        <Slider
-          id="settings-tts-speed"
-          aria-labelledby="settings-tts-speed-label"
-          min={MIN_TTS_SPEED}
-          max={MAX_TTS_SPEED}
-          step={0.1}
-          value={[ttsSpeed]}
-          onValueChange={([value]) => setTtsSpeed(saveTtsSpeed(value))}
-        />
-      </SettingRow>
+        min={MIN_TTS_SPEED}
+        max={MAX_TTS_SPEED}
+        step={0.1}
+        current={ttsSpeed}
+        onChange={(value) => setTtsSpeed(saveTtsSpeed(value))}
+      />
 
-      <SettingRow
+      <SliderRow
         controlId="settings-screenshot-interval"
         title={t("window.autoScreenshotInterval")}
         value={`${interval}s`}
         description={t("window.autoScreenshotIntervalDescription")}
-      >
-        <Slider
-          id="settings-screenshot-interval"
-          aria-labelledby="settings-screenshot-interval-label"
-          min={MIN_AUTO_SCREENSHOT_INTERVAL_SECONDS}
-          max={MAX_AUTO_SCREENSHOT_INTERVAL_SECONDS}
-          step={1}
-          value={[interval]}
-          onValueChange={([value]) => setScreenshotInterval(saveAutoScreenshotInterval(value))}
-        />
-      </SettingRow>
+        min={MIN_AUTO_SCREENSHOT_INTERVAL_SECONDS}
+        max={MAX_AUTO_SCREENSHOT_INTERVAL_SECONDS}
+        step={1}
+        current={interval}
+        onChange={(value) => setScreenshotInterval(saveAutoScreenshotInterval(value))}
+      />
     </>
   );
 }

@@ -2,6 +2,8 @@ export {
   SpeechTranscriber,
   SpeechError,
   SpeechReconnectExhaustedError,
+  SPEECH_RECONNECT_EXHAUSTED_KEY,
+  SPEECH_SERVICE_FAILED_KEY,
   type FinalSentence,
   type PartialSentence,
   type SpeechTranscriberEvents,

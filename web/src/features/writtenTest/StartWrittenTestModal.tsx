@@ -1,5 +1,5 @@
 import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { Camera, ChevronDown, Loader2, SlidersHorizontal } from "lucide-react";
+import { Camera, Loader2 } from "lucide-react";
 import { useForm, type Resolver } from "react-hook-form";
 import { zodResolver } from "@hookform/resolvers/zod";
 import { useTranslation } from "react-i18next";
@@ -7,13 +7,10 @@ import { toast } from "sonner";
 import { useCopilotCreateMutation } from "@/api/endpoints";
 import type { CopilotCreateReply } from "@/api/types";
 import { Button } from "@/components/ui/button";
-import { Collapsible, CollapsibleContent, CollapsibleTrigger } from "@/components/ui/collapsible";
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from "@/components/ui/dialog";
 import { Form, FormControl, FormDescription, FormField, FormItem, FormLabel, FormMessage } from "@/components/ui/form";
-import { Input } from "@/components/ui/input";
 import { Textarea } from "@/components/ui/textarea";
-import { JobPositionPicker } from "@/features/jobs";
-import { mergeClassNames } from "@/lib/utils";
+import { AdvancedSection, CompanyPositionFields } from "@/features/interviewStart";
 import { useModals, useNavigate } from "@/router";
 import {
   EMPTY_START_WRITTEN_TEST_VALUES,
@@ -111,56 +108,18 @@ export function StartWrittenTestModal() {
         <Form {...form}>
           <form noValidate onSubmit={submit} className="flex flex-col">
             <div className="flex flex-col gap-4 px-5 pb-4 pt-1 sm:px-6">
-              <FormField
-                control={form.control}
-                name="company"
-                render={({ field }) => (
-                  <FormItem>
-                    <FormLabel>{t("writtenTest.startModal.company")}</FormLabel>
-                    <FormControl>
-                      <Input
-                        {...field}
-                        autoComplete="on"
-                        enterKeyHint="next"
-                        placeholder={t("writtenTest.startModal.companyPlaceholder")}
-                        data-testid="written-test-company"
-                      />
-                    </FormControl>
-                    <FormMessage />
-                  </FormItem>
-                )}
+              <CompanyPositionFields
+                texts="writtenTest.startModal"
+                positionDescription={t("writtenTest.startModal.positionDescription")}
+                companyTestId="written-test-company"
               />
-              <FormField
-                control={form.control}
-                name="position"
-                render={({ field }) => (
-                  <FormItem>
-                    <FormLabel>{t("writtenTest.startModal.position")}</FormLabel>
-                    <FormControl>
-                      <JobPositionPicker
-                        ref={field.ref}
-                        value={field.value}
-                        onChange={field.onChange}
-                        onBlur={field.onBlur}
-                        placeholder={t("writtenTest.startModal.positionPlaceholder")}
-                      />
-                    </FormControl>
-                    <FormDescription>{t("writtenTest.startModal.positionDescription")}</FormDescription>
-                    <FormMessage />
-                  </FormItem>
-                )}
-              />
-              <Collapsible open={advancedOpen} onOpenChange={setAdvancedOpen} className="rounded-xl border">
-                <CollapsibleTrigger
-                  type="button"
-                  data-testid="written-test-advanced"
-                  className="flex min-h-11 w-full items-center gap-2 rounded-xl px-3 py-2 text-left text-sm font-medium hover:bg-accent focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring md:min-h-9"
-                >
-                  <SlidersHorizontal className="h-4 w-4 text-muted-foreground" aria-hidden="true" />
-                  <span className="flex-1">{t("writtenTest.startModal.advancedSettings")}</span>
-                  <ChevronDown className={mergeClassNames("h-4 w-4 transition-transform", advancedOpen && "rotate-180")} aria-hidden="true" />
-                </CollapsibleTrigger>
-                <CollapsibleContent>
+              <AdvancedSection
+                open={advancedOpen}
+                onOpenChange={setAdvancedOpen}
+                label={t("writtenTest.startModal.advancedSettings")}
+                testId="written-test-advanced"
+                className="rounded-xl border"
+              >
                   <div className="border-t px-3 pb-4 pt-3">
                     <FormField
                       control={form.control}
@@ -182,8 +141,7 @@ export function StartWrittenTestModal() {
                       )}
                     />
                   </div>
-                </CollapsibleContent>
-              </Collapsible>
+              </AdvancedSection>
             </div>
             <div className="flex flex-col-reverse gap-2 border-t px-5 pb-[calc(0.75rem+env(safe-area-inset-bottom))] pt-3 sm:flex-row sm:justify-end sm:px-6 sm:pb-5">
               <Button

@@ -1,2 +1,5 @@
-// Shows the not-available notice until this screen is part of the app.
-export { NotAvailableYet as default } from "@/features/layout";
+import { ChargePage } from "@/features/charge";
+
+export default function Charge() {
+  return <ChargePage />;
+}
