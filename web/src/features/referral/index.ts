@@ -1,4 +1,4 @@
-// Kept light: the app's entry imports the code capture from here. The screens are in ./screens.
+// Kept light: the app's entry imports the code capture from here; the screens are features/share.
 export {
   captureReferralCode,
   getStoredReferralCode,
@@ -7,4 +7,13 @@ export {
   REFERRAL_PARAM,
 } from "./referralCode";
 export { buildReferralLink, getCommissionRate } from "./referralLink";
-export { drawSharePoster, wrapPosterText, layoutPoster, POSTER_FILE_NAME } from "./poster";
+export { drawSharePoster, wrapPosterText, layoutPoster, posterBlob, POSTER_FILE_NAME, type PosterTexts } from "./poster";
+export {
+  toCommissionWallet,
+  formatCommissionMoney,
+  formatCommissionTime,
+  UNEXPECTED_COMMISSION_CURRENCY,
+  type CommissionWallet,
+  type OverseasCommissions,
+  type RewardRecord,
+} from "./wallet";

@@ -1,3 +1,3 @@
-import { CommissionWalletPage } from "@/features/referral/screens";
+import { CommissionWalletPage } from "@/features/share";
 
 export default CommissionWalletPage;

@@ -1,3 +1,3 @@
-import { SharePage } from "@/features/referral/screens";
+import { SharePage } from "@/features/share";
 
 export default SharePage;

@@ -5,7 +5,7 @@ import { Download, Loader2 } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
 import { saveBlobAsDownload } from "@/platform/download";
-import { drawSharePoster, posterBlob, POSTER_FILE_NAME, type PosterTexts } from "../poster";
+import { drawSharePoster, posterBlob, POSTER_FILE_NAME, type PosterTexts } from "@/features/referral";
 
 const REDRAW_DELAY_MS = 80;
 

@@ -11,7 +11,7 @@ import { PageContainer, PageHeader } from "@/features/layout";
 import { openUrl } from "@/platform/app";
 import { isDesktopShell } from "@/platform/environment";
 import { SUPPORT_EMAIL } from "@/lib/supportContact";
-import { formatCommissionMoney, formatCommissionTime, toCommissionWallet, type CommissionWallet, type OverseasCommissions } from "../wallet";
+import { formatCommissionMoney, formatCommissionTime, toCommissionWallet, type CommissionWallet, type OverseasCommissions } from "@/features/referral";
 
 function Figure({ id, label, value, note }: { id: string; label: string; value: string; note: string }) {
   return (

@@ -11,7 +11,7 @@ import { STATIC_GROWTH_TIERS, useMemberGrowth } from "@/features/pricing";
 import { copyText } from "@/lib/copyText";
 import { ShareRules } from "./ShareRules";
 import { SharePoster } from "./SharePoster";
-import { buildReferralLink } from "../referralLink";
+import { buildReferralLink } from "@/features/referral";
 
 interface RewardInfo {
   invite_count?: number;

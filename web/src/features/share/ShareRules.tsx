@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { Card } from "@/components/ui/card";
 import { mergeClassNames } from "@/lib/utils";
 import type { GrowthTier } from "@/features/pricing";
-import { getCommissionRate } from "../referralLink";
+import { getCommissionRate } from "@/features/referral";
 
 /** Sign-up rewards are paid for this many friends (the service's limit). */
 const REWARDED_INVITES = 20;
