@@ -13,7 +13,7 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
-import { SERVICE_URL, startService } from "./lib/service.mjs";
+import { api, startService } from "./lib/service.mjs";
 import { MICROPHONE_SINK, OUTPUT_SINK, play, playLoop, startPrivatePulse } from "./lib/pulse.mjs";
 
 const run = promisify(execFile);
@@ -24,16 +24,6 @@ const QUESTION = "Could you tell me about your last project?";
 const ANSWER = "In my last project I led the **payments** rewrite, moving batch jobs to a streaming pipeline.";
 export const SCREENSHOT = "/tmp/brevanto-first-interview.png";
 
-async function api(path, { token, body, query } = {}) {
-  const url = new URL(SERVICE_URL + path);
-  for (const [k, v] of Object.entries(query ?? {})) url.searchParams.set(k, String(v));
-  const headers = { "Content-Type": "application/json" };
-  if (token) headers["jwt-token"] = token;
-  const response = await fetch(url, body === undefined ? { headers } : { method: "POST", headers, body: JSON.stringify(body) });
-  const json = await response.json();
-  assert.equal(response.status, 200, `${path}: ${JSON.stringify(json)}`);
-  return json;
-}
 
 // Sets an input the way typing does, so React sees the change.
 const FILL = `
