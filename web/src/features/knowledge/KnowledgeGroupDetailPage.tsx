@@ -212,7 +212,7 @@ export function KnowledgeGroupDetailPage() {
         )}
         <div className="ml-auto flex gap-2">
           {kind && (
-            <Button variant="outline" disabled={full} title={limitHint} onClick={() => setImporting(true)}>
+            <Button variant="outline" disabled={full} title={limitHint} data-testid="knowledge-import-open" onClick={() => setImporting(true)}>
               <Upload className="size-4" />
               {t("knowledge.import.openButton")}
             </Button>
@@ -269,7 +269,7 @@ export function KnowledgeGroupDetailPage() {
                 <Button disabled={full} title={limitHint} onClick={openAdd}>
                   {t(empty.buttons === "chunk" ? "knowledge.detail.empty.chunkCreateButton" : "knowledge.detail.empty.createButton")}
                 </Button>
-                <Button variant="outline" disabled={full} title={limitHint} onClick={() => setImporting(true)}>
+                <Button variant="outline" disabled={full} title={limitHint} data-testid="knowledge-import-open" onClick={() => setImporting(true)}>
                   <Upload className="size-4" />
                   {t("knowledge.import.openButton")}
                 </Button>

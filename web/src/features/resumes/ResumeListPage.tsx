@@ -26,6 +26,9 @@ import { ResumeCard } from "./ResumeCard";
 import { ResumeImportDialog } from "./ResumeImportDialog";
 import { ResumeDiagnosisDialog } from "./ResumeDiagnosisDialog";
 import { ResumeDiagnosisHistoryDialog } from "./ResumeDiagnosisHistoryDialog";
+import { ResumeActionsMenu } from "./ResumeActionsMenu";
+import { useMediaQuery } from "@/lib/useMediaQuery";
+import { PHONE_MEDIA_QUERY } from "@/platform/environment";
 
 export function ResumeListPage() {
   const { t } = useTranslation();
@@ -38,6 +41,7 @@ export function ResumeListPage() {
   const refresh = useRefreshResumes();
   const remove = useResumeDeleteMutation();
   const mobile = useIsMobileWeb();
+  const narrow = useMediaQuery(PHONE_MEDIA_QUERY);
   const [deleting, setDeleting] = useState<ResumeRecord | null>(null);
   const [importOpen, setImportOpen] = useState(false);
   const [diagnosing, setDiagnosing] = useState<ResumeRecord | null>(null);
@@ -99,6 +103,17 @@ export function ResumeListPage() {
         {t("resume.empty.createButton")}
       </Button>
     </div>
+  );
+
+  const headerActions = narrow ? (
+    <ResumeActionsMenu
+      actions={[
+        { key: "import", label: t("resume.empty.importButton"), icon: <Upload />, onSelect: onImport },
+        { key: "create", label: t("resume.empty.createButton"), icon: <Plus />, onSelect: onCreate },
+      ]}
+    />
+  ) : (
+    actions
   );
 
   const counters = resumeCounters(resumes);
@@ -195,7 +210,7 @@ export function ResumeListPage() {
 
   return (
     <PageContainer>
-      <PageHeader title={t("nav.resume")} description={t("resume.list.description")} action={isAuthenticated ? actions : undefined} />
+      <PageHeader title={t("nav.resume")} description={t("resume.list.description")} action={isAuthenticated ? headerActions : undefined} />
       {body}
       {prompt.dialog}
       <ResumeImportDialog
