@@ -133,8 +133,10 @@ describe("resumes", () => {
       const topBar = page.getByTestId("mobile-top-bar");
       await topBar.getByRole("button", { name: "More actions" }).click();
       await page.getByRole("menuitem", { name: "Import resume" }).waitFor();
+      await page.screenshot({ path: "/tmp/h24-phone-resume-menu.png" });
       await page.getByRole("menuitem", { name: "Create resume" }).click();
       await page.waitForURL(/\/resume\/0$/);
+      await page.getByLabel("Resume name").waitFor();
       await topBar.getByRole("button", { name: "More actions" }).click();
       await page.getByRole("menuitem", { name: "Back" }).click();
       await page.waitForURL(/\/resume$/);
