@@ -11,7 +11,7 @@ import { startSession, waitFor } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { OUTPUT_SINK, play, startPrivatePulse } from "./lib/pulse.mjs";
-import { CLICK, FILL, MARK_BY_TEXT, textOf } from "./lib/pageScripts.mjs";
+import { CHOOSE_OPTION, CLICK, FILL, MARK_BY_TEXT, textOf } from "./lib/pageScripts.mjs";
 
 const HEARD = "How would you run kubernetes and postgresql in production?";
 const WITH_HOTWORDS = "How would you run Kubernetes and PostgreSQL in production?";
@@ -73,11 +73,9 @@ describe("a hot-word library in a live interview in the desktop host", () => {
     await clickWhenReady('[data-testid="job-position-100101"]', "the position");
     await clickWhenReady('[data-testid="job-language-python"]', "the language");
     await clickWhenReady('[data-testid="start-advanced"]', "the advanced fields");
-    await waitFor(() => s.execute(`return !!document.querySelector('[data-testid="start-hotwords"]:not([disabled])')`), {
-      message: "the hot-word field",
+    await waitFor(() => s.execute(CHOOSE_OPTION, '[data-testid="start-hotwords"]', "Cloud terms"), {
+      message: "the library chosen in the hot-word field",
     });
-    await s.click('[data-testid="start-hotwords"]');
-    await clickByText("[role=option]", "Cloud terms", "hotword-option");
     await waitFor(() => s.execute(textOf('[data-testid="start-hotwords"]')).then((v) => (v ?? "").includes("Cloud terms")), {
       message: "the library on the field",
     });

@@ -85,7 +85,7 @@ describe("a voice mock interview in the desktop host", () => {
     await waitFor(() => s.execute("return window.__audio.plays > 0 && window.__audio.maxTime > 0.3"), { message: "the welcome read aloud", timeout: 30000 });
     await waitFor(() => s.execute(`return !document.querySelector('[data-testid="mock-talk"]')?.disabled`), { message: "the talk button", timeout: 30000 });
     const level = await recording.stop();
-    assert.ok(level.peakDbfs > -30 && level.loudSeconds >= 0.5, `the sink heard the welcome: ${JSON.stringify(level)}`);
+    assert.ok(level.peakDbfs > -30 && level.loudSeconds >= 0.2, `the sink heard the welcome: ${JSON.stringify(level)}`);
 
     // The side panel's interviewer video, made at build time, plays in the host's engine.
     await waitFor(

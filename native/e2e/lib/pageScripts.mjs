@@ -26,3 +26,22 @@ export const MARK_BY_TEXT = `
   return true;`;
 
 export const textOf = (selector) => `return document.querySelector(${JSON.stringify(selector)})?.innerText ?? null;`;
+
+/**
+ * Chooses an option of a select by the keyboard, as a user tabbing through a form does (no pointer,
+ * so nothing on top of the field can take the click): (trigger selector, option text) → chosen.
+ * Opens the list with Enter on the trigger and takes the option whose text holds the given text.
+ */
+export const CHOOSE_OPTION = `
+  const [trigger, text] = arguments;
+  const option = [...document.querySelectorAll("[role=option]")].find((o) => o.textContent.includes(text));
+  if (!option) {
+    const field = document.querySelector(trigger);
+    if (!field || field.disabled) return false;
+    field.focus();
+    field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    return false;
+  }
+  option.focus();
+  option.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+  return true;`;

@@ -1,10 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleanup, render } from "@testing-library/react";
-import { InterviewerVideo } from "./InterviewerVideo";
+import { installFakeHost } from "@/platform/fakeHost";
+import { INTERVIEWER_VIDEO_URL, InterviewerVideo } from "./InterviewerVideo";
 
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
+  vi.unstubAllGlobals();
 });
 
 function mockPlayback(first: () => Promise<void>) {
@@ -42,5 +44,23 @@ describe("InterviewerVideo", () => {
     await new Promise((r) => setTimeout(r, 0));
     expect(warn).not.toHaveBeenCalled();
     expect(play).toHaveBeenCalledOnce();
+  });
+
+  it("in the desktop host plays the file from memory and lets it go when unmounted", async () => {
+    const host = installFakeHost();
+    try {
+      mockPlayback(async () => {});
+      const fetched = vi.fn(async () => new Response(new Blob(["webm"], { type: "video/webm" })));
+      vi.stubGlobal("fetch", fetched);
+      const revoke = vi.fn();
+      Object.assign(URL, { createObjectURL: vi.fn(() => "blob:brevanto://localhost/video"), revokeObjectURL: revoke });
+      const { getByTestId, unmount } = render(<InterviewerVideo />);
+      await vi.waitFor(() => expect(getByTestId("mock-interviewer-video").getAttribute("src")).toBe("blob:brevanto://localhost/video"));
+      expect(fetched).toHaveBeenCalledWith(INTERVIEWER_VIDEO_URL);
+      unmount();
+      expect(revoke).toHaveBeenCalledWith("blob:brevanto://localhost/video");
+    } finally {
+      host.uninstall();
+    }
   });
 });
