@@ -172,7 +172,7 @@ export function ResumeListPage() {
               ["rich", counters.rich],
             ] as const
           ).map(([key, value]) => (
-            <div key={key} className={`${pageCardClass} p-4`} data-testid={`resume-counter-${key}`}>
+            <div key={key} className={`${pageCardClass} min-w-0 p-3 md:p-4`} data-testid={`resume-counter-${key}`}>
               <p className="text-xs text-muted-foreground">{t(`resume.list.${key}`)}</p>
               <p className="text-2xl font-semibold">{t("resume.list.totalValue", { count: value })}</p>
             </div>
