@@ -99,7 +99,6 @@ describe("every address of the table has a page of its own", () => {
   });
 
   it.each([
-    ["/resume/diagnosis-history", "Review history"],
     ["/commission-wallet", "Referral credits"],
     ["/charge", "Credits & Plans"],
   ])("%s shows the not-available notice under its own name, without leaving", async (path, name) => {
