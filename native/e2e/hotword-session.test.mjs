@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
+import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { OUTPUT_SINK, play, startPrivatePulse } from "./lib/pulse.mjs";
 import { CHOOSE_OPTION, CLICK, FILL, MARK_BY_TEXT, textOf } from "./lib/pageScripts.mjs";
@@ -48,6 +48,7 @@ describe("a hot-word library in a live interview in the desktop host", () => {
 
   after(async () => {
     await driver?.stop();
+    await clearStoredSignIn();
     home?.cleanup();
     await service?.stop();
     await pulse?.stop();

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
+import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { SERVICE_URL, api, startService } from "./lib/service.mjs";
 
 export const SCREENSHOT = "/tmp/brevanto-knowledge-template.png";
@@ -26,6 +26,7 @@ describe("knowledge import templates in the desktop host", () => {
     driver = await startSession({ binary: BINARY, env });
     s = driver.session;
     await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });
+    await clearStoredSignIn();
     ({ token } = await api("/__test/users", { body: {} }));
     await api("/knowledge/group/upsert", { token, body: { id: 0, group_name: "Interview notes", knowledge_type: "qa" } });
     const stored = await s.invoke("store_auth_token", { token });
@@ -34,6 +35,7 @@ describe("knowledge import templates in the desktop host", () => {
 
   after(async () => {
     await driver?.stop();
+    await clearStoredSignIn();
     await service?.stop();
     home?.cleanup();
   });
@@ -43,6 +45,8 @@ describe("knowledge import templates in the desktop host", () => {
     await waitFor(() => s.execute(`return !!document.querySelector('[data-testid="knowledge-group-card"]')`), {
       message: "the knowledge base card",
       timeout: 20000,
+    }).catch(async (error) => {
+      throw new Error(`${error.message}\npage: ${await s.execute("return document.body.innerText")}\n${service.log.text.slice(-1500)}`);
     });
     await s.click('[data-testid="knowledge-group-card"]');
     await waitFor(() => s.execute(`return !!document.querySelector('[data-testid="knowledge-import-open"]:not([disabled])')`), {

@@ -9,7 +9,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
+import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { MICROPHONE_SINK, playLoop, recordSink, startPrivatePulse } from "./lib/pulse.mjs";
 import { CLICK, FILL, MARK_BY_TEXT } from "./lib/pageScripts.mjs";
@@ -54,6 +54,7 @@ describe("a voice mock interview in the desktop host", () => {
 
   after(async () => {
     await driver?.stop();
+    await clearStoredSignIn();
     home?.cleanup();
     await service?.stop();
     await pulse?.stop();
