@@ -82,6 +82,10 @@ APP_BASE_URL="${BREVANTO_APP_BASE_URL:-http://127.0.0.1:4173}"
 BUILD_TYPE="${BREVANTO_BUILD_TYPE:-RelWithDebInfo}"
 JOBS="${BREVANTO_BUILD_JOBS:-$(nproc)}"
 
+# The mock interview's side video is made here rather than kept in the repository; it is one of
+# the web build's inputs, so it is made before they are digested.
+[ -s web/public/media/interviewer.webm ] || quietly interviewer-video scripts/make-interviewer-video.sh
+
 # The web sources: everything under web/ that a build reads (tests included: the build type-checks them).
 WEB_SOURCES="$(tree_digest web node_modules dist dist-test e2e bench test-results playwright-report)"
 

@@ -11,22 +11,12 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
-import { SERVICE_URL, startService } from "./lib/service.mjs";
+import { api, startService } from "./lib/service.mjs";
 import { MICROPHONE_SINK, playLoop, startPrivatePulse } from "./lib/pulse.mjs";
 
 export const SCREENSHOT = "/tmp/brevanto-audio-checks.png";
 export const LIVE_SCREENSHOT = "/tmp/brevanto-audio-chips.png";
 
-async function api(path, { token, body, query } = {}) {
-  const url = new URL(SERVICE_URL + path);
-  for (const [k, v] of Object.entries(query ?? {})) url.searchParams.set(k, String(v));
-  const headers = { "Content-Type": "application/json" };
-  if (token) headers["jwt-token"] = token;
-  const response = await fetch(url, body === undefined ? { headers } : { method: "POST", headers, body: JSON.stringify(body) });
-  const json = await response.json();
-  assert.equal(response.status, 200, `${path}: ${JSON.stringify(json)}`);
-  return json;
-}
 
 const attribute = (selector, name) =>
   `return document.querySelector('${selector}')?.getAttribute('${name}') ?? null;`;

@@ -6,17 +6,15 @@
 // it shows the same question and answer.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFile, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { promisify } from "node:util";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
-import { SERVICE_URL, startService } from "./lib/service.mjs";
+import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
+import { api, startService } from "./lib/service.mjs";
 import { MICROPHONE_SINK, OUTPUT_SINK, play, playLoop, startPrivatePulse } from "./lib/pulse.mjs";
 
-const run = promisify(execFile);
 const EMAIL = "first.interview@example.com";
 const COMPANY = "Acme Robotics";
 const POSITION = "Software Engineering > Backend Engineering > Backend Engineer | Python";
@@ -24,16 +22,6 @@ const QUESTION = "Could you tell me about your last project?";
 const ANSWER = "In my last project I led the **payments** rewrite, moving batch jobs to a streaming pipeline.";
 export const SCREENSHOT = "/tmp/brevanto-first-interview.png";
 
-async function api(path, { token, body, query } = {}) {
-  const url = new URL(SERVICE_URL + path);
-  for (const [k, v] of Object.entries(query ?? {})) url.searchParams.set(k, String(v));
-  const headers = { "Content-Type": "application/json" };
-  if (token) headers["jwt-token"] = token;
-  const response = await fetch(url, body === undefined ? { headers } : { method: "POST", headers, body: JSON.stringify(body) });
-  const json = await response.json();
-  assert.equal(response.status, 200, `${path}: ${JSON.stringify(json)}`);
-  return json;
-}
 
 // Sets an input the way typing does, so React sees the change.
 const FILL = `
@@ -98,7 +86,7 @@ describe("a first interview in the desktop host, from the first screen", () => {
   after(async () => {
     await driver?.stop();
     // The keyring is shared by every test of the run: leave it signed out.
-    await run("secret-tool", ["clear", "service", "com.brevanto.app", "account", "native-session"]).catch(() => {});
+    await clearStoredSignIn();
     home?.cleanup();
     await service?.stop();
     await pulse?.stop();

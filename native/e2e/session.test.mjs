@@ -11,7 +11,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
-import { SERVICE_URL, startService } from "./lib/service.mjs";
+import { api, startService } from "./lib/service.mjs";
 import { OUTPUT_SINK, play, startPrivatePulse } from "./lib/pulse.mjs";
 
 const QUESTION = "Could you tell me about your last project?";
@@ -19,16 +19,6 @@ const ANSWER = "In my last project I led the **payments** rewrite, moving batch 
 export const SCREENSHOT = "/tmp/brevanto-session-answered.png";
 const LEAD_SECONDS = 0.5;
 
-async function api(path, { token, body, query } = {}) {
-  const url = new URL(SERVICE_URL + path);
-  for (const [k, v] of Object.entries(query ?? {})) url.searchParams.set(k, String(v));
-  const headers = { "Content-Type": "application/json" };
-  if (token) headers["jwt-token"] = token;
-  const response = await fetch(url, body === undefined ? { headers } : { method: "POST", headers, body: JSON.stringify(body) });
-  const json = await response.json();
-  assert.equal(response.status, 200, `${path}: ${JSON.stringify(json)}`);
-  return json;
-}
 
 const asrSessions = async (recordId) =>
   (await api("/__test/asr/sessions")).sessions.filter((x) => x.record_id === String(recordId));

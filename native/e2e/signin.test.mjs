@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
-import { startService } from "./lib/service.mjs";
+import { api, startService } from "./lib/service.mjs";
 
 const run = promisify(execFile);
 const EMAIL = "desk.user@example.com";
@@ -85,8 +85,7 @@ test("sign in by e-mail code, keep the token in the keychain, restart signed in"
     const s = driver.session;
     await s.navigate("brevanto://localhost/me");
     await waitFor(() => s.execute(SHOWS, "desk.user"), { message: "signed in after the restart", timeout: 15000 });
-    const info = await fetch("http://127.0.0.1:8002/user/info", { headers: { "jwt-token": token } });
-    assert.equal(info.status, 200);
+    await api("/user/info", { token }); // the kept token is still accepted
   } finally {
     await driver.stop();
   }

@@ -10,7 +10,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
 import { privateHome } from "./lib/desktop.mjs";
-import { SERVICE_URL, startService } from "./lib/service.mjs";
+import { api, startService } from "./lib/service.mjs";
 import { recordSink, startPrivatePulse } from "./lib/pulse.mjs";
 
 const TEST_PAGES_BINARY =
@@ -18,16 +18,6 @@ const TEST_PAGES_BINARY =
 const TEXT = "Thanks for the question. In my last project I led the payments rewrite.";
 export const SCREENSHOT = "/tmp/brevanto-tts-host.png";
 
-async function api(path, body) {
-  const response = await fetch(SERVICE_URL + path, body === undefined ? {} : {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  const json = await response.json();
-  assert.equal(response.status, 200, `${path}: ${JSON.stringify(json)}`);
-  return json;
-}
 
 describe("read-aloud in the desktop host", () => {
   let work, pulse, service, home, driver, s;
@@ -48,7 +38,7 @@ describe("read-aloud in the desktop host", () => {
       timeout: 20000,
     });
     // Signed in as the desktop app is: the token in the keychain, picked up when the page loads.
-    const { token } = await api("/__test/users", {});
+    const { token } = await api("/__test/users", { body: {} });
     assert.deepEqual(await s.invoke("store_auth_token", { token }), { ok: null });
     await s.execute("localStorage.setItem('ttsSpeed', '1'); localStorage.setItem('brevanto_ui_language', 'en'); return true;");
     await s.navigate("brevanto://localhost/__tts");

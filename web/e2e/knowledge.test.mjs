@@ -95,4 +95,26 @@ describe("knowledge base", () => {
       await app.close();
     }
   });
+
+  test("on a phone the import and add buttons sit in the top bar, labelled from 390 px", async () => {
+    const { token } = await service.post("/__test/users", {});
+    const { id } = await service.post("/knowledge/group/upsert", { id: 0, group_name: "Phone notes", knowledge_type: "qa" }, token);
+    for (const [width, labelled] of [[390, true], [360, false]]) {
+      const { page, close } = await openApp(preview, service, { token, path: `/knowledge/${id}`, width, height: 800 });
+      try {
+        const bar = page.getByTestId("mobile-top-bar");
+        const add = bar.getByRole("button", { name: "Add Q&A" });
+        await add.waitFor();
+        await bar.getByRole("button", { name: "Import" }).waitFor();
+        // Below 390 px the label is kept for screen readers only (a one-pixel clipped box).
+        const { width: labelWidth } = await add.getByText("Add Q&A").boundingBox();
+        assert.equal(labelWidth > 10, labelled, `label width ${labelWidth} at ${width} px`);
+        await page.screenshot({ path: `/tmp/knowledge-phone-${width}.png` });
+        await add.click();
+        await page.getByRole("dialog").getByLabel("Question").waitFor();
+      } finally {
+        await close();
+      }
+    }
+  });
 });

@@ -35,7 +35,7 @@ after(async () => {
 });
 
 /** Chromium with the fake microphone, sound not muted, and a record of what audio elements played. */
-async function openBrowser() {
+async function openBrowser({ viewport = { width: 1280, height: 860 } } = {}) {
   const session = await launchContext({
     args: [
       ...CHROMIUM_ARGS,
@@ -46,12 +46,15 @@ async function openBrowser() {
       `--use-file-for-fake-audio-capture=${wav}`,
     ],
     ignoreDefaultArgs: ["--mute-audio"],
-    viewport: { width: 1280, height: 860 },
+    viewport,
+    hasTouch: viewport.width < 768,
   });
   await session.context.addInitScript(() => {
     window.__audio = { plays: 0, maxTime: 0 };
     const play = HTMLMediaElement.prototype.play;
     HTMLMediaElement.prototype.play = function (...args) {
+      // The side panel's looping video is not speech.
+      if (this instanceof HTMLVideoElement) return play.apply(this, args);
       window.__audio.plays += 1;
       this.addEventListener("timeupdate", () => {
         window.__audio.maxTime = Math.max(window.__audio.maxTime, this.currentTime);
@@ -105,6 +108,19 @@ describe("mock interview", () => {
       await assistantTurns(page).first().waitFor({ timeout: 20_000 });
       assert.match(await assistantTurns(page).first().textContent(), new RegExp(`interviewer for the ${position} role`));
       await page.waitForFunction(() => window.__audio.plays > 0 && window.__audio.maxTime > 0.3, null, { timeout: 20_000 });
+      // The side panel's interviewer video, made at build time, loads and loops without sound.
+      await page.waitForFunction(
+        () => {
+          const video = document.querySelector('[data-testid="mock-interviewer-video"]');
+          return video && video.readyState >= 2 && !video.paused && video.currentTime > 0;
+        },
+        null,
+        { timeout: 15_000 },
+      );
+      assert.deepEqual(
+        await page.getByTestId("mock-interviewer-video").evaluate((v) => ({ loop: v.loop, muted: v.muted, width: v.videoWidth })),
+        { loop: true, muted: true, width: 320 },
+      );
       await page.screenshot({ path: join(tmpdir(), "mock-interview-welcome.png") });
 
       // One spoken answer: the scripted sentence comes back, the interviewer reacts with the next question.
@@ -162,6 +178,26 @@ describe("mock interview", () => {
       const mine = await other.evaluate(() => JSON.parse(localStorage.getItem("mock-interview-active-session")));
       assert.equal(mine.userId, String(second.user_id));
       assert.notEqual(mine.session.sessionId, stored.session.sessionId);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test("on a phone the end button sits in the top bar and ends the interview", async () => {
+    const { token } = await service.post("/__test/users", {});
+    const browser = await openBrowser({ viewport: { width: 390, height: 844 } });
+    try {
+      const page = await pageAs(browser.context, token);
+      await page.goto(`${preview.baseUrl}/mock-interview/${encodeURIComponent("Backend Engineer")}`);
+      await assistantTurns(page).first().waitFor({ timeout: 20_000 });
+      const end = page.getByTestId("mobile-top-bar").getByTestId("mock-end");
+      await end.waitFor();
+      assert.equal(await page.getByTestId("mock-end").count(), 1, "only in the top bar");
+      assert.equal(await page.getByTestId("mock-interviewer-video").isVisible(), false, "no side panel on a phone");
+      await page.screenshot({ path: join(tmpdir(), "mock-interview-phone.png") });
+      await end.click();
+      await page.getByTestId("mock-end-confirm").click();
+      await page.waitForURL((url) => url.pathname === "/mock-interview");
     } finally {
       await browser.close();
     }

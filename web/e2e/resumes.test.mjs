@@ -1,8 +1,10 @@
 // Resumes against the substitute service: editing and saving one resume twice, the tier's resume
-// count, importing files made here, and a diagnosis that streams into the history.
+// count, importing files made here, a diagnosis that streams into the history, and the phone pages
+// of diagnosis and its history.
 // Run after `npm run build:test`.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
+import { join } from "node:path";
 import { startPreview } from "./lib/harness.mjs";
 import { startTestService } from "./lib/answersService.mjs";
 import { openApp } from "./lib/appPage.mjs";
@@ -114,6 +116,95 @@ describe("resumes", () => {
       await page.getByTestId("diagnosis-record").first().click();
       await page.getByText("Review details").waitFor();
       await page.screenshot({ path: "/tmp/h24-diagnosis-history.png" });
+    } finally {
+      await close();
+    }
+  });
+
+  test("on a phone the actions sit in a menu, and diagnosis and its history are pages of their own", async () => {
+    const { token } = await user();
+    const { resume_id: resumeId } = await service.post(
+      "/resume/save",
+      { resume_id: 0, name: "Phone CV", work_experience: ["Led the payments rewrite at Acme"], project_experience: [] },
+      token,
+    );
+    const { page, close } = await openApp(preview, service, { token, path: "/resume", width: 390, height: 844 });
+    try {
+      const topBar = page.getByTestId("mobile-top-bar");
+      await topBar.getByRole("button", { name: "More actions" }).click();
+      await page.getByRole("menuitem", { name: "Import resume" }).waitFor();
+      await page.screenshot({ path: "/tmp/h24-phone-resume-menu.png" });
+      await page.getByRole("menuitem", { name: "Create resume" }).click();
+      await page.waitForURL(/\/resume\/0$/);
+      await page.getByLabel("Resume name").waitFor();
+      await topBar.getByRole("button", { name: "More actions" }).click();
+      await page.getByRole("menuitem", { name: "Back" }).click();
+      await page.waitForURL(/\/resume$/);
+
+      const card = page.getByTestId("resume-card").filter({ hasText: "Phone CV" });
+      await card.getByRole("button", { name: "AI review" }).click();
+      await page.waitForURL(new RegExp(`/resume/diagnose\\?resumeId=${resumeId}&hideBottomTab=true$`));
+      await page.getByRole("textbox").fill("Senior backend engineer, payments");
+      // No confirmation step on the page: the fixed button starts the review.
+      await page.getByTestId("resume-diagnose-start").click();
+      await toast(page, "Review complete");
+      assert.match(await page.getByTestId("diagnosis-output").textContent(), /Suggestions/);
+      await page.screenshot({ path: "/tmp/h24-phone-diagnose.png" });
+
+      await topBar.getByTestId("mobile-back").click();
+      await page.waitForURL(/\/resume$/);
+      await card.getByRole("button", { name: "Reviews" }).click();
+      await page.waitForURL(new RegExp(`/resume/diagnosis-history\\?resumeId=${resumeId}&hideBottomTab=true$`));
+      await page.getByTestId("diagnosis-record").first().click();
+      await page.waitForURL(new RegExp(`/resume/diagnosis-detail\\?recordId=\\d+&hideBottomTab=true&resumeId=${resumeId}$`));
+      const detail = page.getByTestId("diagnosis-detail-page");
+      assert.match(await detail.textContent(), /Senior backend engineer, payments/);
+      assert.match(await detail.textContent(), /Suggestions/);
+      await page.screenshot({ path: "/tmp/h24-phone-diagnosis-detail.png" });
+      await topBar.getByTestId("mobile-back").click();
+      await page.waitForURL(new RegExp(`/resume/diagnosis-history\\?hideBottomTab=true&resumeId=${resumeId}$`));
+      await page.getByTestId("diagnosis-record").first().waitFor();
+    } finally {
+      await close();
+    }
+  });
+
+  test("the phone pages explain an unknown resume or record and lead back", async () => {
+    const { token } = await user();
+    const { page, close } = await openApp(preview, service, { token, width: 390, height: 844 });
+    try {
+      for (const [path, button, target] of [
+        ["/resume/diagnose?resumeId=999999", "Back to resumes", /\/resume$/],
+        ["/resume/diagnosis-detail?resumeId=7", "Review history", /\/resume\/diagnosis-history\?hideBottomTab=true&resumeId=7$/],
+        ["/resume/diagnosis-history", "Back to resumes", /\/resume$/],
+      ]) {
+        await page.goto(preview.baseUrl + path);
+        await page.getByRole("button", { name: button }).click();
+        await page.waitForURL(target);
+      }
+      await page.goto(preview.baseUrl + "/resume/diagnosis-detail?recordId=999999");
+      await page.getByText("Could not load the review history.").waitFor();
+      await page.getByRole("button", { name: "Retry" }).waitFor();
+    } finally {
+      await close();
+    }
+  });
+
+  test("the phone diagnosis page in Chinese and the dark theme", async () => {
+    const { token } = await user();
+    const { resume_id: resumeId } = await service.post("/resume/save", { resume_id: 0, name: "手机简历", work_experience: ["负责支付系统重构"] }, token);
+    const { page, close } = await openApp(preview, service, {
+      token,
+      width: 390,
+      height: 844,
+      language: "zh",
+      beforeLoad: [[() => localStorage.setItem("app_theme", "dark")]],
+      path: `/resume/diagnose?resumeId=${resumeId}&hideBottomTab=true`,
+    });
+    try {
+      await page.getByTestId("resume-diagnose-page").getByText("手机简历").waitFor();
+      await page.getByTestId("mobile-title").getByText("简历诊断").waitFor();
+      await page.screenshot({ path: join("/tmp", "h24-phone-diagnose-zh-dark.png") });
     } finally {
       await close();
     }

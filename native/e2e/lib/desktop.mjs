@@ -90,3 +90,11 @@ export async function clientGeometry(id) {
   const field = (name) => Number(stdout.match(new RegExp(`${name}:\\s+(-?\\d+)`))[1]);
   return { X: field("Absolute upper-left X"), Y: field("Absolute upper-left Y"), WIDTH: field("Width"), HEIGHT: field("Height") };
 }
+
+/**
+ * Forgets the sign-in the host keeps in the run's keyring. Every test of a run shares that keyring
+ * and each starts a service of its own, so a token left behind is one the next service refuses.
+ */
+export async function clearStoredSignIn() {
+  await run("secret-tool", ["clear", "service", "com.brevanto.app", "account", "native-session"]).catch(() => {});
+}

@@ -103,17 +103,6 @@ describe("every address of the table has a page of its own", () => {
     expect(leaf?.path).not.toBe("/*");
     expect(Object.keys(REDIRECTS)).not.toContain(leaf?.path);
   });
-
-  it.each([
-    ["/resume/diagnosis-history", "Review history"],
-  ])("%s shows the not-available notice under its own name, without leaving", async (path, name) => {
-    const { router, actions } = renderAt(appRoutes, [path]);
-    const notice = await screen.findByTestId("not-available-yet", undefined, FIRST_LOAD);
-    expect(notice).toHaveTextContent("Not available yet");
-    expect(screen.getAllByRole("heading", { name }).length).toBeGreaterThan(0);
-    expect(router.state.location.pathname).toBe(path);
-    expect(actions).toEqual([]);
-  }, FIRST_LOAD_TEST_MS);
 });
 
 // A small page folder exercising ranking and modals with the same route builder.

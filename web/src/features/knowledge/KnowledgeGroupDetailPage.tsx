@@ -20,7 +20,7 @@ import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, D
 import { Input } from "@/components/ui/input";
 import { Skeleton } from "@/components/ui/skeleton";
 import { CapacityBanner } from "@/features/capacity";
-import { EmptyState, PageContainer } from "@/features/layout";
+import { EmptyState, MobileHeaderAction, PageContainer, useIsMobileWeb } from "@/features/layout";
 import { getPageCount, getPageWindow } from "@/lib/pagination";
 import { Link } from "react-router-dom";
 import { KnowledgeConfirmDialog } from "./KnowledgeConfirmDialog";
@@ -43,6 +43,7 @@ import { listOf, useKnowledgeGroups, useRefreshKnowledge } from "./useKnowledgeD
 type Editing = { item: KnowledgeItem; question: string; answer: string };
 
 export function KnowledgeGroupDetailPage() {
+  const phone = useIsMobileWeb();
   const { t } = useTranslation();
   const { id } = useParams();
   const groupId = Number(id);
@@ -164,6 +165,37 @@ export function KnowledgeGroupDetailPage() {
   const empty = getKnowledgeEmptyState(kind ?? "all", keyword);
   const groupName = group?.group_name || t("knowledge.detail.empty.defaultGroupName");
 
+  // On phones the buttons sit in the top bar, their labels dropped on the narrowest screens.
+  const label = phone ? "max-[389px]:sr-only" : undefined;
+  const headerButtons = kind && (
+    <>
+      <Button
+        variant="outline"
+        size={phone ? "sm" : "default"}
+        className={phone ? "px-2.5" : undefined}
+        disabled={full}
+        title={limitHint}
+        aria-label={t("knowledge.import.openButton")}
+        data-testid="knowledge-import-open"
+        onClick={() => setImporting(true)}
+      >
+        <Upload className="size-4" />
+        <span className={label}>{t("knowledge.import.openButton")}</span>
+      </Button>
+      <Button
+        size={phone ? "sm" : "default"}
+        className={phone ? "px-2.5" : undefined}
+        disabled={full}
+        title={limitHint}
+        aria-label={t(kind === "qa" ? "knowledge.detail.addQa" : "knowledge.detail.addDocument")}
+        onClick={openAdd}
+      >
+        <Plus className="size-4" />
+        <span className={label}>{t(kind === "qa" ? "knowledge.detail.addQa" : "knowledge.detail.addDocument")}</span>
+      </Button>
+    </>
+  );
+
   return (
     <PageContainer>
       <div className="mb-4 flex flex-wrap items-center gap-3">
@@ -210,20 +242,7 @@ export function KnowledgeGroupDetailPage() {
             {t(kind === "chunk" ? "knowledge.detail.tabs.chunks" : "knowledge.detail.tabs.qa")} {count}
           </Badge>
         )}
-        <div className="ml-auto flex gap-2">
-          {kind && (
-            <Button variant="outline" disabled={full} title={limitHint} onClick={() => setImporting(true)}>
-              <Upload className="size-4" />
-              {t("knowledge.import.openButton")}
-            </Button>
-          )}
-          {kind && (
-            <Button disabled={full} title={limitHint} onClick={openAdd}>
-              <Plus className="size-4" />
-              {t(kind === "qa" ? "knowledge.detail.addQa" : "knowledge.detail.addDocument")}
-            </Button>
-          )}
-        </div>
+        {phone ? <MobileHeaderAction className="max-w-[14rem] gap-1">{headerButtons}</MobileHeaderAction> : <div className="ml-auto flex gap-2">{headerButtons}</div>}
       </div>
 
       <CapacityBanner
@@ -269,7 +288,7 @@ export function KnowledgeGroupDetailPage() {
                 <Button disabled={full} title={limitHint} onClick={openAdd}>
                   {t(empty.buttons === "chunk" ? "knowledge.detail.empty.chunkCreateButton" : "knowledge.detail.empty.createButton")}
                 </Button>
-                <Button variant="outline" disabled={full} title={limitHint} onClick={() => setImporting(true)}>
+                <Button variant="outline" disabled={full} title={limitHint} data-testid="knowledge-import-open" onClick={() => setImporting(true)}>
                   <Upload className="size-4" />
                   {t("knowledge.import.openButton")}
                 </Button>

@@ -4,6 +4,7 @@ import { toast } from "sonner";
 import { CheckCircle2, Download, FileSpreadsheet, FileText, Loader2, Trash2, Upload } from "lucide-react";
 import { apiClient } from "@/api/client";
 import { toUserErrorMessage } from "@/api/errors";
+import { DownloadFailedError, saveBlobAsDownload } from "@/platform/download";
 import { useKnowledgeImportConfirmMutation } from "@/api/endpoints/knowledge";
 import { Badge } from "@/components/ui/badge";
 import { Button } from "@/components/ui/button";
@@ -61,20 +62,6 @@ interface ConfirmReply {
 async function fetchImportTask(taskId: string): Promise<ImportTask> {
   const { data } = await apiClient.get<ImportTask>("/knowledge/import/task", { params: { task_id: taskId } });
   return data;
-}
-
-/** Saves a blob under the given name through a link, as a browser or the host saves any download. */
-function saveBlob(blob: Blob, fileName: string) {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = fileName;
-  link.style.display = "none";
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  // Revoked later: the download may still be reading the blob when click() returns.
-  setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
 
 export function KnowledgeImportDialog({
@@ -237,10 +224,14 @@ export function KnowledgeImportDialog({
       const reply = await apiClient.get<Blob>("/knowledge/import/template", { params: { format }, responseType: "blob" });
       const type = String(reply.headers["content-type"] ?? "") || "application/octet-stream";
       const blob = reply.data instanceof Blob && reply.data.type ? reply.data : new Blob([reply.data], { type });
-      saveBlob(blob, getKnowledgeTemplateFileName(format));
+      const saved = await saveBlobAsDownload(blob, getKnowledgeTemplateFileName(format));
+      // A browser shows its own download notice; the host has told us the file is written.
+      if (saved.where === "host") toast.success(t("knowledge.import.templateSaved", { fileName: saved.fileName }));
     } catch (error) {
       console.error("Knowledge import template download failed:", error);
-      toast.error(t("knowledge.import.templateDownloadFailed"));
+      toast.error(t("knowledge.import.templateDownloadFailed"), {
+        description: error instanceof DownloadFailedError ? error.message : undefined,
+      });
     }
   };
 
@@ -322,7 +313,7 @@ export function KnowledgeImportDialog({
               <p className="text-xs text-muted-foreground">{t("knowledge.import.templateDescription")}</p>
             </div>
             {KNOWLEDGE_TEMPLATE_FORMATS.map((format) => (
-              <Button key={format} size="sm" variant="outline" onClick={() => void downloadTemplate(format)}>
+              <Button key={format} size="sm" variant="outline" data-testid={`knowledge-template-${format}`} onClick={() => void downloadTemplate(format)}>
                 <Download className="size-4" />
                 {t(format === "xlsx" ? "knowledge.import.excelTemplate" : "knowledge.import.csvTemplate")}
               </Button>

@@ -20,7 +20,6 @@ export { StatusPills } from "./StatusPills";
 export { PageContainer } from "./PageContainer";
 export { PageHeader, MobileHeaderAction, MOBILE_HEADER_ACTION_SLOT_ID, type PageHeaderProps } from "./PageHeader";
 export { EmptyState, type EmptyStateProps } from "./EmptyState";
-export { NotAvailableYet, NotAvailableYetDialog } from "./NotAvailableYet";
 export {
   pageCardClass,
   compactCardClass,

@@ -15,6 +15,8 @@ import {
   AlertDialogHeader,
   AlertDialogTitle,
 } from "@/components/ui/alert-dialog";
+import { MobileHeaderAction, useIsMobileWeb } from "@/features/layout";
+import { InterviewerVideo } from "./InterviewerVideo";
 import { mockInterviewService } from "./mockInterviewService";
 import { clearPersistedMockSession } from "./mockStorage";
 import { useMicrophoneGate } from "./useMicrophoneGate";
@@ -51,6 +53,8 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
   })();
   const expected = Number(params.get("sessionId"));
   const gate = useMicrophoneGate();
+  // Phones show the end button in the top bar's action slot, as every page there does.
+  const phoneHeader = useIsMobileWeb();
   const back = backTarget(search);
   const interview = useMockInterview({
     position,
@@ -126,6 +130,12 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
     }
   };
 
+  const endButton = (
+    <Button size="sm" variant="destructive" disabled={!granted} onClick={() => setConfirming(true)} data-testid="mock-end">
+      {t("mockInterview.interview.end")}
+    </Button>
+  );
+
   if (granted && interview.isLoading && !interview.session) {
     return (
       <div className="flex h-full items-center justify-center p-10 text-muted-foreground" data-testid="mock-initializing">
@@ -136,6 +146,7 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
 
   return (
     <div className="flex h-full min-h-0 gap-4 p-4">
+      {phoneHeader && <MobileHeaderAction>{endButton}</MobileHeaderAction>}
       <div className="flex min-w-0 flex-1 flex-col rounded-lg border">
         <header className="flex items-center justify-between gap-2 border-b p-3">
           <div className="flex items-center gap-2">
@@ -150,9 +161,7 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
               </span>
             )}
           </div>
-          <Button size="sm" variant="destructive" disabled={!granted} onClick={() => setConfirming(true)} data-testid="mock-end">
-            {t("mockInterview.interview.end")}
-          </Button>
+          {!phoneHeader && endButton}
         </header>
         <div ref={list} className="min-h-0 flex-1 space-y-3 overflow-y-auto p-4" data-testid="mock-messages">
           {interview.messages.length === 0 && (
@@ -231,9 +240,7 @@ function MockInterviewScreen({ slug, userId }: { slug: string; userId: string })
         </footer>
       </div>
       <aside className="hidden w-72 shrink-0 flex-col gap-3 rounded-lg border p-4 lg:flex">
-        <div className="flex aspect-square items-center justify-center rounded-lg bg-muted">
-          <Bot className="h-24 w-24 text-primary" />
-        </div>
+        <InterviewerVideo className="aspect-square w-full rounded-lg bg-slate-800 object-cover" />
         <div className="flex items-center gap-2 text-sm">
           <span className={`h-2.5 w-2.5 rounded-full ${dot}`} />
           {statusText}

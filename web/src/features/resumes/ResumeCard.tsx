@@ -20,7 +20,7 @@ export function ResumeCard({ resume, onEdit, onDiagnose, onHistory, onDelete }: 
     return option ? t(option.key) : degree || t("resume.degree");
   };
   return (
-    <article className={`${pageCardClass} flex flex-col gap-3 p-4`} data-testid="resume-card">
+    <article className={`${pageCardClass} flex min-w-0 flex-col gap-3 p-4`} data-testid="resume-card">
       <header className="flex flex-wrap items-center gap-2">
         <h3 className="min-w-0 flex-1 truncate text-base font-semibold">{resume.name}</h3>
         {resume.resume_type === 2 && <Badge variant="secondary">{t("resume.example")}</Badge>}

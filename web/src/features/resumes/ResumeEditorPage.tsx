@@ -18,6 +18,9 @@ import {
 import { PageContainer, PageHeader, pageCardClass } from "@/features/layout";
 import { useNavigate, useParams } from "@/router";
 import { mergeClassNames } from "@/lib/utils";
+import { useMediaQuery } from "@/lib/useMediaQuery";
+import { PHONE_MEDIA_QUERY } from "@/platform/environment";
+import { ResumeActionsMenu } from "./ResumeActionsMenu";
 import {
   DEGREE_OPTIONS,
   EMPTY_RESUME,
@@ -38,6 +41,7 @@ type PendingDelete = { kind: "education"; index: number } | { kind: ListKey; ind
 export function ResumeEditorPage() {
   const { t } = useTranslation();
   const navigate = useNavigate();
+  const narrow = useMediaQuery(PHONE_MEDIA_QUERY);
   const slug = useParams().slug ?? "0";
   const isNew = slug === "0";
   const { resumes } = useResumes();
@@ -129,8 +133,13 @@ export function ResumeEditorPage() {
       <PageHeader
         title={isNew && resume.id === 0 ? t("resume.edit.createTitle") : t("resume.edit.editTitle")}
         action={
-          <div className="flex gap-2">
-            <Button variant="outline" onClick={() => navigate("/resume")}>
+          <div className="flex items-center gap-2">
+            {narrow && (
+              <ResumeActionsMenu
+                actions={[{ key: "back", label: t("resume.edit.back"), icon: <ArrowLeft />, onSelect: () => navigate("/resume") }]}
+              />
+            )}
+            <Button variant="outline" className="hidden md:inline-flex" onClick={() => navigate("/resume")}>
               <ArrowLeft className="h-4 w-4" />
               {t("resume.edit.back")}
             </Button>

@@ -26,6 +26,9 @@ import { ResumeCard } from "./ResumeCard";
 import { ResumeImportDialog } from "./ResumeImportDialog";
 import { ResumeDiagnosisDialog } from "./ResumeDiagnosisDialog";
 import { ResumeDiagnosisHistoryDialog } from "./ResumeDiagnosisHistoryDialog";
+import { ResumeActionsMenu } from "./ResumeActionsMenu";
+import { useMediaQuery } from "@/lib/useMediaQuery";
+import { PHONE_MEDIA_QUERY } from "@/platform/environment";
 
 export function ResumeListPage() {
   const { t } = useTranslation();
@@ -38,6 +41,7 @@ export function ResumeListPage() {
   const refresh = useRefreshResumes();
   const remove = useResumeDeleteMutation();
   const mobile = useIsMobileWeb();
+  const narrow = useMediaQuery(PHONE_MEDIA_QUERY);
   const [deleting, setDeleting] = useState<ResumeRecord | null>(null);
   const [importOpen, setImportOpen] = useState(false);
   const [diagnosing, setDiagnosing] = useState<ResumeRecord | null>(null);
@@ -101,6 +105,17 @@ export function ResumeListPage() {
     </div>
   );
 
+  const headerActions = narrow ? (
+    <ResumeActionsMenu
+      actions={[
+        { key: "import", label: t("resume.empty.importButton"), icon: <Upload />, onSelect: onImport },
+        { key: "create", label: t("resume.empty.createButton"), icon: <Plus />, onSelect: onCreate },
+      ]}
+    />
+  ) : (
+    actions
+  );
+
   const counters = resumeCounters(resumes);
   let body;
   if (!isAuthenticated) {
@@ -157,7 +172,7 @@ export function ResumeListPage() {
               ["rich", counters.rich],
             ] as const
           ).map(([key, value]) => (
-            <div key={key} className={`${pageCardClass} p-4`} data-testid={`resume-counter-${key}`}>
+            <div key={key} className={`${pageCardClass} min-w-0 p-3 md:p-4`} data-testid={`resume-counter-${key}`}>
               <p className="text-xs text-muted-foreground">{t(`resume.list.${key}`)}</p>
               <p className="text-2xl font-semibold">{t("resume.list.totalValue", { count: value })}</p>
             </div>
@@ -195,7 +210,7 @@ export function ResumeListPage() {
 
   return (
     <PageContainer>
-      <PageHeader title={t("nav.resume")} description={t("resume.list.description")} action={isAuthenticated ? actions : undefined} />
+      <PageHeader title={t("nav.resume")} description={t("resume.list.description")} action={isAuthenticated ? headerActions : undefined} />
       {body}
       {prompt.dialog}
       <ResumeImportDialog

@@ -16,3 +16,6 @@ export {
   type ResumeRecord,
 } from "./resumeModel";
 export { RESUME_IMPORT_MODEL_KEY } from "./importModel";
+export { ResumeDiagnosePage } from "./ResumeDiagnosePage";
+export { DiagnosisHistoryPage } from "./DiagnosisHistoryPage";
+export { DiagnosisDetailPage } from "./DiagnosisDetailPage";

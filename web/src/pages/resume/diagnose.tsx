@@ -1,2 +1,3 @@
-// Shows the not-available notice until this screen is part of the app.
-export { NotAvailableYet as default } from "@/features/layout";
+import { ResumeDiagnosePage } from "@/features/resumes";
+
+export default ResumeDiagnosePage;
