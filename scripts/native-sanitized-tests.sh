@@ -20,8 +20,8 @@ if ! CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAK
 fi
 # Only the unit-test programs: the desktop program and its tools are not run here.
 mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(brevanto_[a-z_]*_tests\)$/\1/p')
-if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j"${BREVANTO_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}" >"$build/build.log" 2>&1; then
   tail -n 100 "$build/build.log" >&2
   exit 1
 fi
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"${BREVANTO_BUILD_JOBS:-$(nproc)}"

@@ -1,32 +1,44 @@
 // The page's web process dies (as the software renderer's did in long runs): the host reloads the
-// page in the same window, at the same address, still signed in; crashes in a quick row end on an
-// error page instead of a reload loop.
+// page in the same window, still signed in; crashes in a quick row end on an error page instead of
+// a reload loop. The host runs without a driver here: an automation session ends with the page's
+// process, so what the page does is read from the service's request log and the screen.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, readdirSync } from "node:fs";
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
 import { promisify } from "node:util";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome, visibleWindows } from "./lib/desktop.mjs";
+import { sleep, waitFor } from "./lib/webdriver.mjs";
+import { privateHome, launch, visibleWindows, clientGeometry } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 
 const run = promisify(execFile);
-const EMAIL = "crash.user@example.com";
-let service, home, driver;
+let service, home, host;
+
+function storeToken(token) {
+  return new Promise((resolve, reject) => {
+    const store = spawn("secret-tool", ["store", "--label=Brevanto", "service", "com.brevanto.app", "account", "native-session"]);
+    store.on("exit", (code) => (code === 0 ? resolve() : reject(new Error(`secret-tool store: ${code}`))));
+    store.stdin.end(token);
+  });
+}
 
 before(async () => {
   service = await startService();
   home = privateHome();
-  driver = await startSession({ binary: BINARY, env: { ...home.env, BREVANTO_LOG: "1" } });
+  const { token } = await api("/__test/users", { body: { email: "crash.user@example.com" } });
+  await storeToken(token);
+  host = launch({ ...home.env, BREVANTO_LOG: "1" });
 });
 after(async () => {
-  await driver?.session.invoke("clear_auth_token").catch(() => {});
-  await driver?.stop();
+  host?.child.kill("SIGTERM");
+  await host?.exited;
+  await run("secret-tool", ["clear", "service", "com.brevanto.app", "account", "native-session"]).catch(() => {});
   await service?.stop();
   home?.cleanup();
 });
 
-function children() {
+/** Descendants of `pid` (the sandbox puts the web process one or two levels down). */
+function descendants(pid) {
   const byParent = new Map();
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
@@ -37,76 +49,77 @@ function children() {
       // gone meanwhile
     }
   }
-  return byParent;
+  const walk = (p) => (byParent.get(p) ?? []).flatMap((c) => [c, ...walk(c)]);
+  return walk(pid);
 }
 
-const cmdline = (pid) => {
-  try {
-    return readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
-  } catch {
-    return [];
-  }
-};
-
-/** The web processes of the host this test started: its descendants running WebKitWebProcess. */
 function webProcesses() {
-  const byParent = children();
-  const descendants = (pid) => (byParent.get(pid) ?? []).flatMap((c) => [c, ...descendants(c)]);
-  const mine = descendants(process.pid);
-  const host = mine.find((pid) => cmdline(pid)[0] === BINARY);
-  assert.ok(host, "the host runs under this test");
-  return descendants(host).filter((pid) => cmdline(pid).some((a) => a.endsWith("WebKitWebProcess")));
+  return descendants(host.child.pid).filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0").some((a) => a.endsWith("WebKitWebProcess"));
+    } catch {
+      return false;
+    }
+  });
 }
 
 async function killWebProcess() {
   const pids = await waitFor(() => (webProcesses().length ? webProcesses() : null), { message: "a web process" });
   for (const pid of pids) process.kill(pid, "SIGKILL");
-  return pids;
 }
 
-const signedIn = (s) => s.execute("return document.body.innerText.includes(arguments[0])", "crash.user");
+// BREVANTO_E2E_SHOTS=<folder> keeps a picture of the screen at each step, to look at.
+const SHOT = `
+import sys, gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+root = Gdk.get_default_root_window()
+Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height()).savev(sys.argv[1], "png", [], [])
+`;
+const shot = async (name) =>
+  process.env.BREVANTO_E2E_SHOTS && (await sleep(3000), run("/usr/bin/python3", ["-c", SHOT, `${process.env.BREVANTO_E2E_SHOTS}/${name}.png`]));
 
-test("a killed web process comes back on the same page, signed in, in the same window", async () => {
-  const s = driver.session;
-  const { token } = await api("/__test/users", { body: { email: EMAIL } });
-  assert.ok("ok" in (await s.invoke("store_auth_token", { token })));
-  await s.navigate("brevanto://localhost/me");
-  await waitFor(() => signedIn(s), { message: "signed in on the account page", timeout: 15000 });
-  assert.ok("ok" in (await s.invoke("set_window_always_on_top", { enabled: true })));
-  const [windowBefore] = await visibleWindows();
-  await s.execute("window.__beforeCrash = true");
+const count = (text, pattern) => text.split(pattern).length - 1;
+const pageLoads = () => count(host.log.text, "page-ready");
+// The page asks for the account on every start; only a signed-in page gets it.
+const signedInRequests = () => count(service.log.text, "GET /user/info 200");
 
-  const killed = await killWebProcess();
-  const logged = () => driver.output.text.includes("web process crashed; reloading brevanto://localhost/me");
-  await waitFor(logged, { message: `the reason in the log:\n${driver.output.text}`, timeout: 15000 });
-  await waitFor(() => s.execute("return document.readyState === 'complete' && window.__beforeCrash === undefined"), {
-    message: "a fresh page",
-    timeout: 20000,
+test("a killed web process comes back in the same window, signed in", async () => {
+  await waitFor(() => pageLoads() >= 1 && signedInRequests() >= 1, { message: "the first page, signed in", timeout: 30000 });
+  const [windowBefore] = await waitFor(() => visibleWindows().then((w) => (w.length === 1 ? w : null)), { message: "the window" });
+  const geometryBefore = await clientGeometry(windowBefore);
+  const before = signedInRequests();
+
+  await killWebProcess();
+  await waitFor(() => host.log.text.includes("web process crashed; reloading brevanto://localhost/"), {
+    message: `the reason in the log:\n${host.log.text}`,
+    timeout: 15000,
   });
-  await waitFor(() => signedIn(s), { message: "still signed in after the reload", timeout: 15000 });
-  assert.equal(new URL(await s.url()).pathname, "/me");
+  await waitFor(() => pageLoads() >= 2 && signedInRequests() > before, { message: "the page back, signed in", timeout: 30000 });
+  assert.equal(count(service.log.text, "GET /user/info 401"), 0, "never asked signed out");
   assert.deepEqual(await visibleWindows(), [windowBefore], "the same window, still shown");
-  assert.deepEqual(await s.invoke("get_window_is_always_on_top"), { ok: true }, "window settings kept");
-  assert.equal(webProcesses().some((pid) => killed.includes(pid)), false);
+  assert.deepEqual(await clientGeometry(windowBefore), geometryBefore, "where and as large as it was");
+  assert.equal(host.child.exitCode, null);
+  await shot("page-crash-reloaded");
 });
 
-test("crashes in a quick row end on an error page, and its link starts the page again", async () => {
-  const s = driver.session;
-  // The first test used one reload of the spell; two more are allowed, the next crash is not reloaded.
-  for (let i = 0; i < 2; i++) {
-    await s.execute("window.__beforeCrash = true");
+test("crashes in a quick row end on an error page instead of a reload loop", async () => {
+  // The first test used one reload of the minute; two more are allowed, the next crash is not reloaded.
+  for (let loads = pageLoads(), i = 0; i < 2; i++, loads++) {
     await killWebProcess();
-    await waitFor(() => s.execute("return document.readyState === 'complete' && window.__beforeCrash === undefined && !!document.querySelector('#root *')"), {
-      message: `reload ${i + 2}`,
-      timeout: 20000,
-    });
+    await waitFor(() => pageLoads() > loads, { message: `reload ${i + 2}`, timeout: 30000 });
   }
+  const requests = signedInRequests();
   await killWebProcess();
-  await waitFor(() => s.execute("return !!document.querySelector('a#reload')"), { message: "the error page", timeout: 20000 });
-  assert.match(driver.output.text, /too many reloads in a short time, showing the error page/);
-  const text = await s.execute("return document.body.innerText");
-  assert.match(text, /页面反复意外退出/);
-  assert.match(text, /The page keeps stopping unexpectedly/);
-  await s.execute("document.querySelector('a#reload').click()");
-  await waitFor(() => signedIn(s), { message: "the page back, signed in", timeout: 20000 });
+  await waitFor(() => host.log.text.includes("too many reloads in a short time, showing the error page"), {
+    message: "the error page",
+    timeout: 15000,
+  });
+  await waitFor(() => webProcesses().length > 0, { message: "a web process for the error page" });
+  assert.equal(count(host.log.text, "reloading brevanto://"), 3);
+  await waitFor(() => pageLoads() > 4, { message: "the error page shown" });
+  await shot("page-crash-error-page");
+  assert.equal(signedInRequests(), requests, "the error page itself loads nothing from the service");
+  assert.equal((await visibleWindows()).length, 1);
+  assert.equal(host.child.exitCode, null);
 });
