@@ -9,9 +9,6 @@ build=build-asan
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Leaks inside the system libraries (type registrations, font caches, X and sound client state)
-# are theirs, made once per process; ours are reported.
-export LSAN_OPTIONS="suppressions=$ROOT/native/tests/lsan.supp:print_suppressions=0"
 mkdir -p "$build"
 if ! CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS="$flags -O1" \
   -DCMAKE_CXX_FLAGS="$flags -O1" -DBREVANTO_WEB_DIST="$ROOT/web/dist" >"$build/configure.log" 2>&1; then
