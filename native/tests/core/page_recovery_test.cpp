@@ -22,4 +22,10 @@ TEST(PageReloadBudget, AllowsAFewReloadsPerSpellThenStops) {
   EXPECT_TRUE(budget.allow_reload(t0 + 601s));
 }
 
+TEST(PageCrashedHtml, TheAddressCannotBreakOutOfItsLink) {
+  const std::string html = brevanto::core::page_crashed_html("brevanto://localhost/a\"><script>x</script>&b");
+  EXPECT_NE(html.find(R"(href="brevanto://localhost/a&quot;&gt;&lt;script&gt;x&lt;/script&gt;&amp;b")"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+}
+
 }  // namespace
