@@ -77,3 +77,16 @@ test("only plain files inside the release folder are served", async () => {
   await assert.rejects(publish("linux-x86_64", artifact("Brevanto.zip", "zip")), /\.tar\.gz/);
   await assert.rejects(publish("linux-x86_64", artifact("b.tar.gz", "x"), "1.2"), /version/);
 });
+
+test("the desktop updater's manifest is served afresh from the release folder", async () => {
+  const path = join(releasesDir, "update.json");
+  rmSync(path, { force: true });
+  expectError(await svc.get("/releases/update.json", null), 404, 1003);
+  for (const version of ["1.3.0", "1.3.1"]) {
+    writeFileSync(path, JSON.stringify({ version, platforms: {} }));
+    const served = await fetch(`${svc.base}/releases/update.json`);
+    assert.equal(served.status, 200);
+    assert.equal(served.headers.get("cache-control"), "no-cache");
+    assert.equal((await served.json()).version, version);
+  }
+});

@@ -1,13 +1,15 @@
 #include "app/command_list.hpp"
 
+#include <algorithm>
+
 #include "core/commands.hpp"
 
 namespace brevanto::app_lib {
 namespace {
 
 // Granted to the page but not answered here: the parts of the shell's default core set this host
-// does not build (images, menus, paths, resources, tray, web-view queries, one window query), the
-// opener's reveal-in-folder and the updater. Move a name to its plugin when the plugin answers it.
+// does not build (images, menus, paths, tray, web-view queries, one window query), the
+// opener's reveal-in-folder. Move a name to its plugin when the plugin answers it.
 const HostCommandList::ByPlugin& granted_only() {
   static const HostCommandList::ByPlugin list = {
       {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
@@ -17,10 +19,8 @@ const HostCommandList::ByPlugin& granted_only() {
                 "set_text", "text"}},
       {"opener", {"reveal_item_in_dir"}},
       {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
-      {"resources", {"close"}},
       {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
                 "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
-      {"updater", {"check", "download", "download_and_install", "install"}},
       {"webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
       {"window", {"monitor_from_point"}},
   };
@@ -39,7 +39,10 @@ HostCommandList host_command_list(const std::vector<shell::Plugin>& registered) 
   HostCommandList list;
   for (const auto& spec : core::command_table()) list.app.emplace_back(spec.name);
   for (const auto& plugin : registered) {
-    for (const auto& [command, run] : plugin.commands) list.plugins[plugin.name].push_back(command);
+    auto& names = list.plugins[plugin.name];
+    for (const auto& [command, run] : plugin.commands) names.push_back(command);
+    for (const auto& [command, run] : plugin.tasks) names.push_back(command);
+    std::sort(names.begin(), names.end());
   }
   list.granted_only = granted_only();
   return list;

@@ -3,9 +3,9 @@
 namespace brevanto::app_lib {
 
 std::vector<shell::Plugin> host_plugins() {
-  // The updater's commands are granted but not answered by this host yet.
-  return {opener_plugin(), global_shortcut_plugin(), shell::Plugin{.name = "updater"}, process_plugin(),
-          permissions_plugin()};
+  auto update = updater_plugins();
+  return {opener_plugin(), global_shortcut_plugin(), std::move(update[0]), process_plugin(), permissions_plugin(),
+          std::move(update[1])};
 }
 
 }  // namespace brevanto::app_lib

@@ -12,6 +12,8 @@ namespace brevanto::app_lib {
 shell::Plugin opener_plugin();
 /** The page's global shortcuts, sharing the registry with the recovery shortcut. */
 shell::Plugin global_shortcut_plugin();
+/** The self-update channel ("updater") and the release of its handles ("resources"). */
+std::vector<shell::Plugin> updater_plugins();
 /** Restarts the program; exiting through it is not offered. */
 shell::Plugin process_plugin();
 /** X11 has no per-application privacy permissions: every check and request is granted. */

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "core/release_identity.hpp"
 
 namespace brevanto::core {
 
@@ -48,17 +51,29 @@ WindowIcon make_default_window_icon() {
   return icon;
 }
 
+SemVer parse_release_version(std::string_view text) {
+  SemVer v{0, 0, 0};
+  const std::string copy(text);
+  std::sscanf(copy.c_str(), "%d.%d.%d", &v.major, &v.minor, &v.patch);
+  return v;
+}
+
 AppContext build_app_context() {
   const BuildSettings& settings = build_settings();
+  const ReleaseIdentity& release = release_identity();
   AppContext ctx;
+  ctx.package.version = parse_release_version(release.version);
   ctx.windows.push_back(WindowConfig{});
   ctx.csp = ContentSecurityPolicy::production(settings);
   ctx.dev_csp = ContentSecurityPolicy::development(settings);
+  // In the order the entries are made; only the updater's block is read (by the updater plugin).
   ctx.plugin_settings = {
+      {"fs", {{"scope", {{"allow", {"read", "write"}}, {"directories", {"$TEMP/**"}}}}}},
       {"updater",
        {{"active", true},
         {"dialog", true},
         {"endpoints", {settings.static_base_url + "/releases/update.json"}},
+        {"pubkey", std::string(release.update_public_key)},
         {"windows", {{"installMode", "passive"}}}}},
       {"global-shortcut", nullptr},
       {"process", {{"enabled", true}}},

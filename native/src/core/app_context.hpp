@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@ struct SemVer {
 
 struct PackageInfo {
   std::string product_name = "Brevanto";
-  SemVer version{1, 2, 9};
+  SemVer version{0, 0, 0};  // the release identity's version, set by build_app_context()
   std::string identifier = "com.brevanto.app";
 };
 
@@ -47,6 +48,9 @@ struct WindowIcon {
   int width = 32, height = 32;
   std::vector<std::uint8_t> rgba;  // row by row from the top
 };
+
+/** "major.minor.patch" as numbers; parts that are missing stay 0. */
+SemVer parse_release_version(std::string_view text);
 
 struct AppContext {
   PackageInfo package;

@@ -131,7 +131,11 @@ std::unique_ptr<App> AppBuilder::build(core::AppContext context, LaunchOptions o
 
 // ---- application ----------------------------------------------------------------------------
 
-App::App(core::AppContext context, LaunchOptions options) : context_(std::move(context)), options_(std::move(options)) {}
+App::App(core::AppContext context, LaunchOptions options) : context_(std::move(context)), options_(std::move(options)) {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) executable_path_ = exe.string();
+}
 
 App::~App() { release_single_instance(); }
 
@@ -144,7 +148,8 @@ std::string App::restart() {
   std::vector<char*> argv;
   for (auto& a : options_.args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  ::execv("/proc/self/exe", argv.data());
+  if (executable_path_.empty()) return "restart failed: the program's own file is not known";
+  ::execv(executable_path_.c_str(), argv.data());
   return std::string("restart failed: ") + g_strerror(errno);
 }
 
@@ -157,6 +162,10 @@ void App::invoke(Invocation call) {
       if (p.name != plugin) continue;
       if (auto it = p.commands.find(name); it != p.commands.end()) {
         call.respond(it->second(*this, call.args));
+        return;
+      }
+      if (auto it = p.tasks.find(name); it != p.tasks.end()) {
+        tasks_.submit([this, run = it->second, call = std::move(call)] { call.respond(run(*this, call.args)); });
         return;
       }
     }

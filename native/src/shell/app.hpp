@@ -30,6 +30,7 @@ using PluginCommand = std::function<core::Result<nlohmann::ordered_json>(App&, c
 struct Plugin {
   std::string name;  // its commands are called as "plugin:<name>|<command>"
   std::map<std::string, PluginCommand> commands;
+  std::map<std::string, PluginCommand> tasks;  // like commands, but run on the task pool (they block)
   std::function<void(App&)> setup;  // run when the application is built, in registration order
 };
 
@@ -66,8 +67,13 @@ class App {
   void quit();
   /** Stops answering other copies and removes the socket (done before any restart and at exit). */
   void release_single_instance();
-  /** Replaces this process with a fresh copy of the program; returns only on failure. */
+  /**
+   * Replaces this process with the program file resolved at start-up (after an update that is the
+   * new file, where /proc/self/exe would still name the old one); returns only on failure.
+   */
   std::string restart();
+  /** The program's own file, resolved when the application was made ("" when unknown). */
+  const std::string& executable_path() const { return executable_path_; }
 
   /** What the page in each window may call. */
   const core::CommandAuthority& authority() const { return authority_; }
@@ -89,6 +95,7 @@ class App {
 
   core::AppContext context_;
   LaunchOptions options_;
+  std::string executable_path_;
   std::map<std::type_index, std::any> states_;
   std::vector<Plugin> plugins_;
   core::CommandAuthority authority_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app_context.hpp"
+#include "core/release_identity.hpp"
 
 namespace {
 using namespace brevanto::core;
@@ -34,6 +35,13 @@ TEST(AppContext, PackageWindowAndPluginSettings) {
   ASSERT_EQ(updater.at("endpoints").size(), 1u);
   EXPECT_TRUE(updater.at("endpoints")[0].get<std::string>().ends_with("/releases/update.json"));
   EXPECT_TRUE(ctx.plugin_settings.at("global-shortcut").is_null());
+  // The plugins' settings in the order they are made; the updater's key is the release identity's.
+  std::vector<std::string> plugins;
+  for (const auto& [name, value] : ctx.plugin_settings.items()) plugins.push_back(name);
+  EXPECT_EQ(plugins, (std::vector<std::string>{"fs", "updater", "global-shortcut", "process"}));
+  EXPECT_EQ(ctx.plugin_settings.at("fs").at("scope").at("allow"), nlohmann::ordered_json({"read", "write"}));
+  EXPECT_EQ(updater.at("pubkey").get<std::string>(), std::string(release_identity().update_public_key));
+  EXPECT_EQ(updater.at("pubkey").get<std::string>().size(), 152u);
   ASSERT_NE(ctx.assets, nullptr);
   EXPECT_NE(ctx.assets->find("/index.html"), nullptr);
 }

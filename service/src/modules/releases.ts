@@ -33,26 +33,30 @@ async function fileInside(root: string, ...segments: string[]): Promise<{ path: 
 }
 
 /**
- * The release folder: `latest.json` at its top and one folder per version holding the artifacts the
- * manifest points at. Files are served as they are; the download page checks the manifest itself.
+ * The release folder: `latest.json` (the download page's manifest) and `update.json` (the desktop
+ * updater's) at its top, and one folder per version holding the artifacts the manifests point at. Files are served as they are; the download page checks the manifest itself.
  */
 export const releasesModule: ServiceModule = {
   name: "releases",
   register({ router, services }) {
     const root = services.config.releasesDir;
 
-    router.publicGet("/releases/latest.json", async ({ res }) => {
-      const file = await fileInside(root, "latest.json");
-      if (!file) throw notFound("No release has been published");
-      const text = await readFile(file.path);
-      res.writeHead(200, {
-        "Content-Type": "application/json; charset=utf-8",
-        "Content-Length": text.length,
-        "Cache-Control": "no-cache",
-        "X-Content-Type-Options": "nosniff",
+    // The download page's manifest and the desktop updater's manifest: both read afresh on each
+    // request, so a newly published release is seen at once.
+    for (const manifest of ["latest.json", "update.json"]) {
+      router.publicGet(`/releases/${manifest}`, async ({ res }) => {
+        const file = await fileInside(root, manifest);
+        if (!file) throw notFound("No release has been published");
+        const text = await readFile(file.path);
+        res.writeHead(200, {
+          "Content-Type": "application/json; charset=utf-8",
+          "Content-Length": text.length,
+          "Cache-Control": "no-cache",
+          "X-Content-Type-Options": "nosniff",
+        });
+        res.end(text);
       });
-      res.end(text);
-    });
+    }
 
     router.publicGet("/releases/:version/:file", async ({ params, res, req }) => {
       const version = params.version ?? "";

@@ -2,13 +2,14 @@ import type { ReactNode } from "react";
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { AppToaster } from "@/components/AppToaster";
 import { AuthProvider } from "@/features/auth";
+import { AppUpdater } from "@/features/update";
 import { WindowsTitleBar } from "@/features/titleBar";
 import { OpacityProvider } from "@/features/window";
 import { AppThemeProvider } from "@/styles/theme";
 
 /**
- * Every context the screens rely on. The toaster sits beside the router rather than in it,
- * so toasts survive navigation and need no route.
+ * Every context the screens rely on. The toaster and the update dialog sit beside the router rather
+ * than in it, so they work on every route and need none.
  */
 export function AppProviders({ queryClient, children }: { queryClient: QueryClient; children: ReactNode }) {
   return (
@@ -19,6 +20,7 @@ export function AppProviders({ queryClient, children }: { queryClient: QueryClie
             <AuthProvider>
               {children}
               <AppToaster />
+              <AppUpdater />
             </AuthProvider>
           </WindowsTitleBar>
         </OpacityProvider>

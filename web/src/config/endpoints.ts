@@ -43,3 +43,8 @@ const buildConfig = resolveEndpointConfig(import.meta.env as BuildEnv);
 export function getEndpointConfig(): EndpointConfig {
   return buildConfig;
 }
+
+/** The product site's download page (named by the download guide and the update dialog's fallbacks). */
+export function getDesktopDownloadPageUrl(siteBaseUrl: string = getEndpointConfig().WWW_BASE_URL): string {
+  return `${siteBaseUrl.replace(/\/$/, "")}/download/`;
+}

@@ -106,3 +106,20 @@ export async function installUpdate(target: UpdateTarget): Promise<void> {
 export async function downloadAndInstallUpdate(target: UpdateTarget): Promise<void> {
   await invoke<null>("plugin:updater|download_and_install", { ...target });
 }
+
+/** Releases a pending update the page no longer needs (its downloaded package with it). */
+export async function closeUpdate(rid: number): Promise<void> {
+  await invoke<null>("plugin:resources|close", { rid });
+}
+
+/** The progress of an update's download, for the update named by `rid`. */
+export const UPDATE_DOWNLOAD_EVENT = "updater-download";
+
+export type UpdateDownloadEvent =
+  | { rid: number; event: "Started"; data: { contentLength?: number | null } }
+  | { rid: number; event: "Progress"; data: { chunkLength: number } }
+  | { rid: number; event: "Finished"; data: Record<string, never> };
+
+export function onUpdateDownload(handler: (event: UpdateDownloadEvent) => void): Promise<UnlistenFn> {
+  return listen<UpdateDownloadEvent>(UPDATE_DOWNLOAD_EVENT, handler);
+}

@@ -141,6 +141,7 @@ const ROWS: Row[] = [
     "plugin:updater|download_and_install",
     { rid: 7, timeout: 120000 },
   ],
+  ["closeUpdate", () => app.closeUpdate(7), "plugin:resources|close", { rid: 7 }],
   ["getWindowsPreflightStatus", () => permissions.getWindowsPreflightStatus(), "get_windows_preflight_status", {}],
   ...permissions.SYSTEM_PERMISSIONS.flatMap((kind): Row[] => [
     [

@@ -3,7 +3,7 @@
  * address for the user to open on a computer: copied to the clipboard, or shown for copying by
  * hand when the browser refuses.
  */
-import { getEndpointConfig } from "@/config/endpoints";
+import { getDesktopDownloadPageUrl, getEndpointConfig } from "@/config/endpoints";
 import { copyText } from "@/lib/copyText";
 
 /** Either one page for every system, or an address per system (a missing one is unavailable). */
@@ -26,7 +26,7 @@ export interface CopiedDesktopDownloadLinks {
 }
 
 export function getDesktopDownloadUrl(siteBaseUrl: string = getEndpointConfig().WWW_BASE_URL): string {
-  return `${siteBaseUrl.replace(/\/$/, "")}/download/`;
+  return getDesktopDownloadPageUrl(siteBaseUrl);
 }
 
 /** Asynchronous like any lookup of links, so callers already handle a failure to get them. */

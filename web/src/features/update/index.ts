@@ -1,0 +1,3 @@
+export { AppUpdater } from "./AppUpdater";
+export { UpdateDialog } from "./UpdateDialog";
+export { applyDownloadEvent, formatProgress, type UpdateProgress } from "./updateProgress";
