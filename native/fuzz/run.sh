@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
-all=(args path single_instance accelerator url_allow_list audio region)
+all=(args path single_instance accelerator url_allow_list audio region minisign)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 web_dist="${BREVANTO_WEB_DIST:-$(pwd)/../web/dist}"
