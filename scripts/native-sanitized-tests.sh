@@ -10,8 +10,10 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build"
-if ! CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS="$flags -O1" \
-  -DCMAKE_CXX_FLAGS="$flags -O1" -DBREVANTO_WEB_DIST="$ROOT/web/dist" >"$build/configure.log" 2>&1; then
+# Line tables only: a report still names file and line, at a fraction of full debug information's
+# compile time.
+if ! CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_C_FLAGS="$flags -O1 -gline-tables-only" \
+  -DCMAKE_CXX_FLAGS="$flags -O1 -gline-tables-only" -DBREVANTO_WEB_DIST="$ROOT/web/dist" >"$build/configure.log" 2>&1; then
   cat "$build/configure.log" >&2
   exit 1
 fi
