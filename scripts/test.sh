@@ -9,6 +9,12 @@ step() { printf '\n\033[1m==> %s\033[0m\n' "$*"; }
 step "native unit tests"
 ctest --test-dir native/build --output-on-failure -j"$(nproc)"
 
+step "native unit tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+scripts/native-sanitized-tests.sh
+
+step "native fuzz targets (10 s each)"
+native/fuzz/run.sh 10
+
 step "service tests"
 (cd service && npm run --silent typecheck && npm test)
 

@@ -50,6 +50,16 @@ describe("host start-up", () => {
     assert.equal(await s.execute("return document.title"), "Brevanto");
   });
 
+  test("an address with a stray percent sign still loads the page", async () => {
+    for (const address of ["brevanto://localhost/me?q=100%", "brevanto://localhost/100%", "brevanto://localhost/home#50%"]) {
+      await s.execute("window.__previousPage = true");
+      await s.navigate(address);
+      await waitFor(() => s.execute("return !window.__previousPage && document.readyState === 'complete' && !!document.querySelector('#root *')"), {
+        message: `${address} rendered`,
+      });
+    }
+  });
+
   test("a close request hides the window and the page keeps running", async () => {
     await s.execute("window.__ticks = 0; window.__timer = setInterval(() => window.__ticks++, 100);");
     await waitVisible(true, "window shown");

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/app_context.hpp"
 #include "core/text.hpp"
 
 namespace brevanto::core {
@@ -85,6 +86,22 @@ const EmbeddedAsset* resolve_asset(const EmbeddedAssetTable& table, std::string_
   if (const auto* f = table.find(path + ".html")) return f;
   if (const auto* f = table.find(path + "/index.html")) return f;
   return table.find("/index.html");
+}
+
+std::optional<std::string_view> local_request_path(std::string_view address) {
+  const std::string_view scheme = kLocalScheme;
+  if (!address.starts_with(scheme) || !address.substr(scheme.size()).starts_with("://")) return std::nullopt;
+  address.remove_prefix(scheme.size() + 3);
+  const auto authority_end = address.find_first_of("/?#");
+  std::string_view host = address.substr(0, authority_end);
+  // As a URL parser splits the authority: user information before the last "@", a port after ":".
+  if (const auto at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+  host = host.substr(0, host.find(':'));
+  if (host != "localhost") return std::nullopt;
+  if (authority_end == std::string_view::npos) return "/";
+  std::string_view path = address.substr(authority_end);
+  path = path.substr(0, path.find_first_of("?#"));
+  return path.empty() ? std::string_view("/") : path;
 }
 
 std::string content_type_for(std::string_view key, std::string_view data) {

@@ -23,6 +23,13 @@ struct AssetResponse {
  */
 const EmbeddedAsset* resolve_asset(const EmbeddedAssetTable& table, std::string_view request_path);
 
+/**
+ * The request path of a brevanto://localhost address (query and fragment dropped, "/" when empty),
+ * read leniently: the address is only split, never validated, so a stray "%" or any other byte a
+ * strict URL parser refuses reaches the asset lookup as it is. Nothing when the host is another.
+ */
+std::optional<std::string_view> local_request_path(std::string_view address);
+
 /** The media type from the extension, falling back to the file's leading bytes. */
 std::string content_type_for(std::string_view key, std::string_view data);
 

@@ -18,6 +18,7 @@
 #include "shell/bridge.hpp"
 #include "shell/core_plugins.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/page_recovery.hpp"
 
 namespace brevanto::shell {
 namespace {
@@ -277,6 +278,7 @@ Window* App::create_window(const core::WindowConfig& config) {
   if (!config.drag_drop) gtk_drag_dest_unset(GTK_WIDGET(view));
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  reload_when_web_process_ends(view);
   install_bridge(*this, config.label, content, view);
   if (config.label == "main") {
     events_.attach(view);

@@ -15,14 +15,12 @@ void finish_with_error(WebKitURISchemeRequest* request, const char* message) {
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* context = static_cast<const core::AppContext*>(data);
-  // Only brevanto://localhost is ours; any other host on the scheme answers nothing.
-  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
-  const bool local = uri && g_strcmp0(g_uri_get_host(uri), "localhost") == 0;
-  const std::string path = uri ? g_uri_get_path(uri) : "/";
-  if (uri) g_uri_unref(uri);
-  if (!local) return finish_with_error(request, "unknown host");
+  // Only brevanto://localhost is ours; any other host on the scheme answers nothing. The address is
+  // split leniently: a strict parse refuses a stray "%" ("/me?q=100%") that the page may well ask for.
+  const auto path = core::local_request_path(webkit_uri_scheme_request_get_uri(request));
+  if (!path) return finish_with_error(request, "unknown host");
 
-  auto response = core::serve_asset(*context->assets, path.empty() ? "/" : path, context->csp);
+  auto response = core::serve_asset(*context->assets, *path, context->csp);
   if (!response) return finish_with_error(request, "asset unavailable");
 
   auto* body = new std::string(std::move(response->body));

@@ -8,8 +8,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "core/log.hpp"
 
@@ -127,53 +130,99 @@ void SingleInstance::release() {
   }
 }
 
-void SingleInstance::serve() {
-  for (;;) {
-    pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-    if (::poll(fds, wake_pipe_[0] >= 0 ? 2 : 1, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents) return;
-    if (!(fds[0].revents & POLLIN)) continue;
-    const int conn = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (conn < 0) continue;
+namespace {
 
-    ucred peer{};
-    socklen_t len = sizeof peer;
-    if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != ::getuid()) {
-      log::warn(kTarget, "ignored a hand-over from another user");
-      ::close(conn);
-      continue;
+// A hand-over being read. Each is read as its bytes arrive, so a peer that connects and stalls
+// holds only its own slot until its deadline, never the launches behind it.
+struct PendingHandOver {
+  int fd;
+  std::string bytes;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+constexpr std::size_t kMaxPendingHandOvers = 16;
+constexpr auto kHandOverTimeout = std::chrono::seconds(2);
+
+enum class ReadState { More, Complete, Failed };
+
+ReadState read_available(PendingHandOver& p) {
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::recv(p.fd, buf, sizeof buf, 0);
+    if (n == 0) return ReadState::Complete;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::More : ReadState::Failed;
     }
-    // A peer that stalls must not hold the listener.
-    set_timeout(conn, SO_RCVTIMEO, 2);
-    std::string bytes;
-    char buf[8192];
-    bool complete = false;
-    while (bytes.size() <= core::kMaxSingleInstanceMessage) {
-      const ssize_t n = ::recv(conn, buf, sizeof buf, 0);
-      if (n == 0) {
-        complete = true;
-        break;
+    p.bytes.append(buf, static_cast<std::size_t>(n));
+    if (p.bytes.size() > core::kMaxSingleInstanceMessage) return ReadState::Failed;
+  }
+}
+
+}  // namespace
+
+void SingleInstance::serve() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<PendingHandOver> pending;
+  std::vector<pollfd> fds;
+  for (;;) {
+    // At the cap the listener waits in the backlog until a slot frees (at the latest on a deadline).
+    const bool accepting = pending.size() < kMaxPendingHandOvers;
+    fds.assign({{wake_pipe_[0], POLLIN, 0}, {accepting ? listen_fd_ : -1, POLLIN, 0}});
+    auto next_deadline = Clock::time_point::max();
+    for (const auto& p : pending) {
+      fds.push_back({p.fd, POLLIN, 0});
+      next_deadline = std::min(next_deadline, p.deadline);
+    }
+    int timeout_ms = -1;
+    if (!pending.empty()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_deadline - Clock::now()).count();
+      timeout_ms = static_cast<int>(std::clamp<long long>(left, 0, kHandOverTimeout / std::chrono::milliseconds(1)));
+    }
+    if (::poll(fds.data(), fds.size(), timeout_ms) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[0].revents) break;
+
+    // Reading first: `pending` and fds[2..] are in the same order until it changes.
+    const auto now = Clock::now();
+    std::vector<PendingHandOver> still;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      auto& p = pending[i];
+      ReadState state = ReadState::More;
+      if (fds[i + 2].revents) state = read_available(p);
+      if (state == ReadState::More && now >= p.deadline) state = ReadState::Failed;
+      if (state == ReadState::More) {
+        still.push_back(std::move(p));
+        continue;
       }
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        break;
+      ::close(p.fd);
+      if (state == ReadState::Failed) {
+        log::warn(kTarget, "dropped an incomplete or oversized hand-over message");
+      } else if (auto message = core::parse_single_instance_message(p.bytes)) {
+        log::info(kTarget, "received a hand-over from another copy");
+        on_message_(std::move(*message));
+      } else {
+        log::warn(kTarget, "dropped a malformed hand-over message");
       }
-      bytes.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(conn);
-    if (!complete) {
-      log::warn(kTarget, "dropped an incomplete or oversized hand-over message");
-      continue;
-    }
-    if (auto message = core::parse_single_instance_message(bytes)) {
-      on_message_(std::move(*message));
-    } else {
-      log::warn(kTarget, "dropped a malformed hand-over message");
+    pending = std::move(still);
+
+    if (fds[1].revents & POLLIN) {
+      const int conn = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (conn < 0) continue;
+      ucred peer{};
+      socklen_t len = sizeof peer;
+      if (::getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != ::getuid()) {
+        log::warn(kTarget, "ignored a hand-over from another user");
+        ::close(conn);
+        continue;
+      }
+      pending.push_back({conn, {}, Clock::now() + kHandOverTimeout});
     }
   }
+  for (const auto& p : pending) ::close(p.fd);
 }
 
 }  // namespace brevanto::shell

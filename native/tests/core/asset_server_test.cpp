@@ -65,6 +65,49 @@ TEST(AssetLookup, ResolvesRequestPathsInOrder) {
   }
 }
 
+TEST(AssetLookup, ServesWholeAddressesLeniently) {
+  // The scheme handler gets the whole address; a stray "%" must not stop it reaching the lookup.
+  const auto& table = fixture_assets();
+  struct Case {
+    const char* address;
+    const char* served;  // null: not ours, answered with an error
+  } cases[] = {
+      {"brevanto://localhost/", "/index.html"},
+      {"brevanto://localhost", "/index.html"},
+      {"brevanto://localhost?x=1", "/index.html"},
+      {"brevanto://localhost/me?q=100%", "/index.html"},
+      {"brevanto://localhost/100%", "/index.html"},
+      {"brevanto://localhost/#50%", "/index.html"},
+      {"brevanto://localhost/%", "/index.html"},
+      {"brevanto://localhost/about%?a=%zz#%", "/index.html"},
+      {"brevanto://localhost/about?q=50%", "/about.html"},
+      {"brevanto://localhost/docs#%%", "/docs/index.html"},
+      {"brevanto://localhost/assets/app.js?v=1%", "/assets/app.js"},
+      {"brevanto://localhost/assets/r%C3%A9sum%C3%A9%20notes.txt", "/assets/résumé notes.txt"},
+      {"brevanto://localhost:9/assets/app.js", "/assets/app.js"},
+      {"brevanto://user@localhost/about", "/about.html"},
+      {"brevanto://example.com/", nullptr},
+      {"brevanto://localhost@example.com/", nullptr},
+      {"brevanto://localhost.example/", nullptr},
+      {"brevanto:///index.html", nullptr},
+      {"brevanto:localhost/index.html", nullptr},
+      {"https://localhost/", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    const auto path = local_request_path(c.address);
+    if (!c.served) {
+      EXPECT_FALSE(path);
+      continue;
+    }
+    ASSERT_TRUE(path);
+    auto response = serve_asset(table, *path, policy());
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->key, c.served);
+  }
+}
+
 TEST(AssetServer, HtmlCarriesThePolicyWithThePageScriptHashes) {
   const auto& table = fixture_assets();
   for (const char* path : {"/", "/home", "/index.html"}) {

@@ -56,6 +56,16 @@ TEST(ResizeBox, RegionLimitTable) {
   }
 }
 
+TEST(ResizeBox, NeverLargerThanTheLimit) {
+  // Sizes beyond single precision: the scaled side rounded up past the limit.
+  const Size input{3012756663u, 3033296957u}, limit{2939428701u, 711235506u};
+  const auto box = resize_box(input, limit);
+  ASSERT_TRUE(box);
+  EXPECT_LE(box->width, limit.width);
+  EXPECT_LE(box->height, limit.height);
+  EXPECT_EQ(resize_box({2561, 1}, {0, 0}), (Size{1, 1})) << "never below one pixel, even under a zero limit";
+}
+
 TEST(CompressImage, RegionSettingsResizeOnlyBeyondTheLimit) {
   const auto exact = compress_image(solid(2560, 1440, PixelFormat::Rgba, {10, 20, 30, 255}), kRegionCompression);
   ASSERT_TRUE(exact) << exact.error();

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "core/single_instance_message.hpp"
 #include "shell/single_instance.hpp"
@@ -145,6 +146,51 @@ TEST_F(SingleInstanceSocket, OversizedMessageIsDroppedAndTheListenerKeepsServing
   ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return !received.empty(); }));
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].args, std::vector<std::string>{"after"});
+}
+
+TEST_F(SingleInstanceSocket, HeldOpenConnectionsDoNotDelayARealLaunch) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<SingleInstanceMessage> received;
+  auto [outcome, listener] = SingleInstance::acquire(path_, {{"x"}, "/"}, [&](SingleInstanceMessage msg) {
+    std::lock_guard lock(m);
+    received.push_back(std::move(msg));
+    cv.notify_all();
+  });
+  ASSERT_TRUE(listener);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path_.c_str());
+  // Two peers connect and stall: one silent, one that sent half a message.
+  const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int partial = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::connect(partial, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::send(partial, "/w", 2, MSG_NOSIGNAL), 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // both reach the listener first
+
+  const auto start = std::chrono::steady_clock::now();
+  auto [second, none] = SingleInstance::acquire(path_, {{"real"}, "/d"}, [](SingleInstanceMessage) {});
+  EXPECT_EQ(second, SingleInstance::Outcome::HandedOver);
+  std::unique_lock lock(m);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return !received.empty(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_EQ(received[0].args, std::vector<std::string>{"real"});
+  lock.unlock();
+
+  // The stalled peers are dropped at their deadline, not handed over; the listener still serves.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  char byte;
+  EXPECT_EQ(::recv(silent, &byte, 1, 0), 0) << "the stalled peer was closed";
+  ::close(silent);
+  ::close(partial);
+  auto [third, none3] = SingleInstance::acquire(path_, {{"third"}, "/d"}, [](SingleInstanceMessage) {});
+  EXPECT_EQ(third, SingleInstance::Outcome::HandedOver);
+  lock.lock();
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return received.size() == 2; }));
+  EXPECT_EQ(received[1].args, std::vector<std::string>{"third"});
+  lock.unlock();
+  listener->release();  // returns at once with no peer pending
 }
 
 }  // namespace
