@@ -90,6 +90,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
     fastResponse,
     toolTrace,
     fromVision,
+    questionHtml,
     visionProgressStage,
     answerError,
     answerErrorCode,
@@ -214,7 +215,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
         ))}
       </div>
     );
-  } else if (fromVision) {
+  } else if (fromVision || questionHtml) {
     questionView = (
       <div className="break-words" dangerouslySetInnerHTML={{ __html: sanitizeQuestionHtml(question) }} />
     );

@@ -40,6 +40,8 @@ import { useDesktopSession, type DesktopSession } from "./useDesktopSession";
 
 const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 export const NARROW_LAYOUT_PX = 768;
+export const MAIN_ASR_TOAST_ID = "main-asr-transcriber-error";
+export const AUX_ASR_TOAST_ID = "aux-asr-transcriber-error";
 const USER_INFO_KEY = [{ url: "/user/info" }];
 
 /** Timing marks of the road from a final sentence to the first answer text, for measurements. */
@@ -78,6 +80,8 @@ export interface InterviewSession {
   state: SessionSnapshot;
   /** The main recorder delivers audio. */
   capturing: boolean;
+  /** System audio can be captured here (only old macOS cannot). */
+  systemAudioSupported: boolean;
   /** The auxiliary recorder (the user's microphone beside system audio) delivers audio. */
   auxCapturing: boolean;
   /** Where the captured levels are drawn; the screen attaches its displays here. */
@@ -193,7 +197,12 @@ export function useInterviewSession(recordId: string): InterviewSession {
     recordId,
     position: info.position,
   };
-  const recognitionFailed = (error: unknown) => toast.error(describe(error));
+  // One toast per recognizer, replaced by the next failure rather than stacked under it. The
+  // auxiliary recognizer only hears the user, so its failures are warnings.
+  const recognitionFailed = (error: unknown) =>
+    toast.error(i18next.t("interfaceText.speechConnectionFailed", { message: describe(error) }), { id: MAIN_ASR_TOAST_ID });
+  const auxRecognitionFailed = (error: unknown) =>
+    toast.warning(i18next.t("interfaceText.speechConnectionFailed", { message: describe(error) }), { id: AUX_ASR_TOAST_ID });
   const mainRecognizer = useSpeechTranscriber({
     ...recognizerOptions,
     interviewEndpointing: true,
@@ -207,7 +216,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const auxRecognizer = useSpeechTranscriber({
     ...recognizerOptions,
     onSentenceEnd: (sentence) => assemblerRef.current?.onCandidateSentenceEnd(sentence),
-    onError: recognitionFailed,
+    onError: auxRecognitionFailed,
   });
 
   const [snapshotForPrefetch, setSnapshotForPrefetch] = useState<AudioMode>(1);
@@ -449,6 +458,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     state,
     capturing: mainRecorder.isRecording,
     auxCapturing: auxRecorder.isRecording,
+    systemAudioSupported,
     meters,
     status,
     isInterview,
