@@ -354,7 +354,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
 
   return (
     <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-      <div className="flex h-screen flex-col" data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"}>
+      <div className="flex h-screen flex-col" data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
         {body}
       </div>
       {isInterview && (

@@ -65,7 +65,7 @@ export function ShortcutGuide({ isInterview, isDesktop, tripleClick, onOpenTutor
                 <kbd className="rounded border bg-muted px-1.5 py-0.5 font-mono text-[11px]">
                   {row.keyText ? t(row.keyText) : row.action ? keys(row.action) : ""}
                 </kbd>
-                <TripleClickStatusPill view={pill} />
+                <TripleClickStatusPill view={pill} testId="guide-status" />
               </li>
             );
           })}
