@@ -23,14 +23,19 @@ after(async () => {
 const T0 = 1_760_000_000;
 const ITEMS = [
   // Stored out of time order: the strip must still see gaps of 20 and 100 seconds.
-  { question: "Tell me about a hard bug you fixed.", answer: "A race in the **cache**.", create_time: T0 + 20, role: "interviewer" },
+  {
+    question: "Tell me about a hard bug you fixed.",
+    answer: "A race in the **cache**.",
+    create_time: T0 + 20,
+    role: "interviewer",
+    tool_trace: { tools: [{ tool: "web_search", status: "completed", events: [], results: { sources: [{ url: "https://example.com/a", title: "A" }] } }] },
+  },
   { question: "Why do you want this job?", answer: "The team.", create_time: T0, role: "interviewer" },
   {
     question: `<p><img src="http://127.0.0.1:8002/static/tutorial.webm"></p>`,
     answer: "no",
     create_time: T0 + 120,
     role: "candidate",
-    tool_trace: { tools: [{ tool: "web_search", status: "completed", events: [], results: { sources: [{ url: "https://example.com/a", title: "A" }] } }] },
   },
 ];
 
@@ -100,7 +105,7 @@ test("a finished interview shows its statistics, its outline oldest first and th
 });
 
 test("a phone shows the narrow layout, with the tools sheet, the outline drawer and the end confirmation", async () => {
-  const { token, recordId } = await record({ status: 1, items: ITEMS.slice(0, 2) });
+  const { token, recordId } = await record({ status: 1, start_time: Math.floor(Date.now() / 1000) - 125, items: ITEMS.slice(0, 2) });
   const { page, close } = await openApp(preview, service, { path: `/interview/${recordId}`, token, width: 390, height: 844 });
   try {
     await page.waitForSelector('[data-testid="interview-session"][data-status="live"][data-layout="narrow"]');

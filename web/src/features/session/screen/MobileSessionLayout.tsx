@@ -186,7 +186,7 @@ export function MobileSessionLayout(props: MobileSessionLayoutProps) {
       <Header title={props.title} onBack={props.onBack}>
         <span
           className={mergeClassNames(
-            "rounded-full px-2 py-0.5 font-mono text-xs tabular-nums",
+            "shrink-0 whitespace-nowrap rounded-full px-2 py-0.5 font-mono text-xs tabular-nums",
             kind === "live" ? "bg-green-100 text-green-800 dark:bg-green-950 dark:text-green-200" : "bg-muted text-muted-foreground",
           )}
           data-testid="session-clock"

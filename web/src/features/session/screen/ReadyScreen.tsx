@@ -145,7 +145,7 @@ export function ReadyScreen(props: ReadyScreenProps) {
           {isInterview ? t("interview.detail.startRecording") : t("writtenTest.detail.startRecording")}
         </Button>
         {isInterview && (
-          <Button variant="outline" onClick={props.onAudioCheck} data-testid="ready-audio-check">
+          <Button variant="outline" onClick={props.onAudioCheck} data-testid="open-audio-check">
             <AudioLines aria-hidden />
             {t("interview.audioCheck.open")}
           </Button>
