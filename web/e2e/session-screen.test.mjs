@@ -152,6 +152,7 @@ test("narrowing a ready interview keeps the page and leaves it on the microphone
   });
   try {
     await page.waitForSelector('[data-testid="mode-card-1"][data-selected="true"]');
+    await page.screenshot({ path: "/tmp/h22-wide-ready.png" });
     const url = page.url();
     await page.setViewportSize({ width: 700, height: 800 });
     await page.waitForSelector('[data-testid="interview-session"][data-layout="narrow"][data-status="ready"]');

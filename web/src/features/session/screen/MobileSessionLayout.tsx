@@ -59,16 +59,19 @@ function Note({ icon, title, children }: { icon: ReactNode; title: string; child
   );
 }
 
-function Header({ title, onBack, children }: { title: string; onBack(): void; children?: ReactNode }) {
+function Header({ title, badge, onBack, children }: { title: string; badge?: ReactNode; onBack(): void; children?: ReactNode }) {
   const { t } = useTranslation();
   return (
-    <header className="flex h-14 shrink-0 items-center gap-2 border-b px-2" data-testid="mobile-session-header">
+    <header className="flex min-h-14 shrink-0 items-center gap-2 border-b px-2 py-1" data-testid="mobile-session-header">
       <Button variant="ghost" size="icon" onClick={onBack} aria-label={t("interfaceText.back")} data-testid="mobile-session-back">
         <ArrowLeft aria-hidden />
       </Button>
-      <h1 className="min-w-0 flex-1 truncate text-base font-semibold" data-testid="session-status">
-        {title}
-      </h1>
+      <div className="flex min-w-0 flex-1 flex-col items-start gap-0.5">
+        <h1 className="max-w-full truncate text-base font-semibold" data-testid="session-status">
+          {title}
+        </h1>
+        {badge}
+      </div>
       {children}
     </header>
   );
@@ -89,11 +92,15 @@ export function MobileSessionLayout(props: MobileSessionLayoutProps) {
   if (kind === "ready") {
     return (
       <div className="flex h-full min-h-0 flex-col" data-testid="mobile-session">
-        <Header title={props.title} onBack={props.onBack}>
-          <span className="rounded-full bg-blue-100 px-2 py-0.5 text-xs text-blue-800 dark:bg-blue-950 dark:text-blue-200">
-            {t("interview.mobileDetail.readyBadge")}
-          </span>
-        </Header>
+        <Header
+          title={props.title}
+          onBack={props.onBack}
+          badge={
+            <span className="rounded-full bg-blue-100 px-2 py-0.5 text-xs text-blue-800 dark:bg-blue-950 dark:text-blue-200">
+              {t("interview.mobileDetail.readyBadge")}
+            </span>
+          }
+        />
         <div className="min-h-0 flex-1 space-y-3 overflow-y-auto p-3">
           <ReadinessNotice />
           <section className="space-y-2 rounded-lg border p-3">
@@ -183,16 +190,21 @@ export function MobileSessionLayout(props: MobileSessionLayoutProps) {
 
   return (
     <div className="relative flex h-full min-h-0 flex-col" data-testid="mobile-session">
-      <Header title={props.title} onBack={props.onBack}>
-        <span
-          className={mergeClassNames(
-            "shrink-0 whitespace-nowrap rounded-full px-2 py-0.5 font-mono text-xs tabular-nums",
-            kind === "live" ? "bg-green-100 text-green-800 dark:bg-green-950 dark:text-green-200" : "bg-muted text-muted-foreground",
-          )}
-          data-testid="session-clock"
-        >
-          {props.clock ?? "-"}
-        </span>
+      <Header
+        title={props.title}
+        onBack={props.onBack}
+        badge={
+          <span
+            className={mergeClassNames(
+              "whitespace-nowrap rounded-full px-2 py-0.5 font-mono text-[11px] tabular-nums",
+              kind === "live" ? "bg-green-100 text-green-800 dark:bg-green-950 dark:text-green-200" : "bg-muted text-muted-foreground",
+            )}
+            data-testid="session-clock"
+          >
+            {props.clock ?? "-"}
+          </span>
+        }
+      >
         {!isInterview && active && <SessionSyncButton recordId={props.recordId} />}
         {isInterview && liveOrPaused && (
           <Button variant="outline" size="sm" onClick={() => setToolsOpen(true)} data-testid="mobile-tools-button">
