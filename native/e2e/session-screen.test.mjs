@@ -106,6 +106,8 @@ describe("the session screen in the desktop host", () => {
     await waitFor(() => s.execute(`return !!${q('[data-testid="ai-tool-deepThink"]')}`), { message: "the tools menu" });
     assert.equal(await s.execute(`return ${q('[data-testid="ai-tool-deepThink"]')}.dataset.disabled`), "true");
     await pressEscape();
+    // The service checks the level on a running record.
+    const { record_id: running } = await api("/__test/records", { body: { user_id: userId, status: 1 } });
     const refused = await s.executeAsync(
       `const [token, recordId, done] = arguments;
        fetch("http://127.0.0.1:8002/copilot/question", {
@@ -114,7 +116,7 @@ describe("the session screen in the desktop host", () => {
          body: JSON.stringify({ record_id: recordId, question: "What changed in TLS 1.3?", enable_web_search: true }),
        }).then(async (r) => done({ status: r.status, body: await r.json() }), (e) => done({ error: String(e) }));`,
       token,
-      recordId,
+      running,
     );
     assert.equal(refused.status, 402, JSON.stringify(refused));
     assert.equal(refused.body.code, 1216);
@@ -153,7 +155,8 @@ describe("the session screen in the desktop host", () => {
     await ask("What is the cost of 12 shards at 40 dollars?", ["calculator"]);
     await ask("Tell me about a production incident.", ["web_search"]);
     await waitFor(() => s.execute(`return document.querySelectorAll('[data-testid="tool-badge-web_search"]').length === 2`), { message: "search badges" });
-    assert.equal(await s.execute(`return document.querySelectorAll('[data-testid="outline-entry"]').length`), 3);
+    const entries = await s.execute(`return [...document.querySelectorAll('[data-testid="outline-entry"]')].map((e) => e.textContent)`);
+    assert.equal(entries.length, 3, JSON.stringify(entries));
     await s.execute(WATCH_SYNC);
 
     // Scroll shortcuts: one press, one step of the list and one command for a following phone.
