@@ -155,8 +155,10 @@ describe("the session screen in the desktop host", () => {
     await ask("What is the cost of 12 shards at 40 dollars?", ["calculator"]);
     await ask("Tell me about a production incident.", ["web_search"]);
     await waitFor(() => s.execute(`return document.querySelectorAll('[data-testid="tool-badge-web_search"]').length === 2`), { message: "search badges" });
+    // The outline has one entry per card (the substitute's recognizer may add a question of its own).
     const entries = await s.execute(`return [...document.querySelectorAll('[data-testid="outline-entry"]')].map((e) => e.textContent)`);
-    assert.equal(entries.length, 3, JSON.stringify(entries));
+    assert.equal(entries.length, await cardCount(), JSON.stringify(entries));
+    for (const asked of ["production incident", "12 shards", "rate limiter"]) assert.ok(entries.some((e) => e.includes(asked)), JSON.stringify(entries));
     await s.execute(WATCH_SYNC);
 
     // Scroll shortcuts: one press, one step of the list and one command for a following phone.
@@ -224,13 +226,15 @@ describe("the session screen in the desktop host", () => {
 
     await s.click('[data-testid="finish-session"]');
     await waitFor(async () => (await status()) === "finished", { message: "finished", timeout: 20000 });
-    await waitFor(() => s.execute(`return ${q('[data-testid="stat-total-value"]')}?.textContent === "4"`), {
+    const stored = (await api("/copilot/detail", { token, query: { record_id: recordId } })).details.length;
+    assert.ok(stored >= 4, `the three typed questions and the screenshot are kept: ${stored}`);
+    await waitFor(() => s.execute(`return ${q('[data-testid="stat-total-value"]')}?.textContent === "${stored}"`), {
       message: "the statistics of the finished record",
       timeout: 15000,
     }).catch(async (error) => {
       throw new Error(`${error.message}: ${await s.execute(`return ${q('[data-testid="session-stats"]')}?.innerText`)}`);
     });
-    assert.equal(await s.execute(`return document.querySelectorAll('[data-testid="outline-entry"]').length`), 4);
+    assert.equal(await s.execute(`return document.querySelectorAll('[data-testid="outline-entry"]').length`), await cardCount());
     assert.ok(await s.execute(`return document.querySelectorAll('[data-testid^="tool-badge-"]').length >= 4`));
     assert.equal(await s.execute(`return ${q('[data-testid="session-status"]')}.textContent`), "Interview finished");
     writeFileSync(FINISHED_SCREENSHOT, await s.screenshot());
