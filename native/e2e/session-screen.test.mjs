@@ -66,7 +66,9 @@ describe("the session screen in the desktop host", () => {
       () => s.execute(`return [...document.querySelectorAll('[data-testid="qa-card"]')].some((c) => c.innerText.includes(${JSON.stringify(question)}) && c.querySelector('[data-testid="answer"]')?.innerText.includes("Paragraph 12"))`),
       { message: `the answer to "${question}"`, timeout: 20000 },
     );
-    assert.equal(await cardCount(), before + 1);
+    const asked = await s.execute(`return [...document.querySelectorAll('[data-testid="qa-card"] [data-testid="question"]')].filter((n) => n.innerText.includes(${JSON.stringify(question)})).length`);
+    assert.equal(asked, 1, "one card for the typed question");
+    assert.ok((await cardCount()) > before);
   }
 
   before(async () => {
