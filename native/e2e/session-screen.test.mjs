@@ -50,7 +50,10 @@ describe("the session screen in the desktop host", () => {
   const layout = () => s.execute(`return ${q('[data-testid="interview-session"]')}?.dataset.layout ?? null`);
   const cardCount = () => s.execute(`return document.querySelectorAll('[data-testid="qa-card"]').length`);
   const toolsOn = () => s.execute(`return Number(${q('[data-testid="ai-tools-count"]')}?.textContent ?? 0)`);
-  const press = (keys) => xdotool("key", "--clearmodifiers", keys);
+  const press = async (keys) => {
+    await xdotool("windowactivate", "--sync", windowId);
+    await xdotool("key", "--clearmodifiers", keys);
+  };
   const pressEscape = () => s.execute(`document.activeElement?.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return true;`);
   const resize = async (width, height) => {
     await xdotool("windowsize", "--sync", windowId, String(width), String(height));
@@ -169,7 +172,8 @@ describe("the session screen in the desktop host", () => {
     await press("ctrl+j");
     await sleep(1200);
     const down = await s.execute(`return ${q('[data-testid="message-list"]')}.scrollTop`);
-    assert.ok(Math.abs(down - 200) <= 2, `scrolled down one step: ${down}`);
+    const seen = await s.execute(`const l = ${q('[data-testid="message-list"]')}; return { commands: window.__scrollCommands, height: l.scrollHeight, client: l.clientHeight }`);
+    assert.ok(Math.abs(down - 200) <= 2, `scrolled down one step: ${down} ${JSON.stringify(seen)}`);
     await press("ctrl+k");
     await sleep(1200);
     const up = await s.execute(`return ${q('[data-testid="message-list"]')}.scrollTop`);

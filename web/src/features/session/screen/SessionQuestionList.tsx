@@ -8,6 +8,24 @@ import {
   type SessionMessage,
 } from "@/features/answers";
 
+const SMOOTH_SCROLL_MS = 180;
+
+/**
+ * Scrolls by steps on animation frames rather than with the engine's smooth scrolling, which the
+ * desktop host's web view may leave out; every step lands, so each press moves the list once.
+ */
+function smoothScrollTo(element: HTMLElement, target: number): void {
+  const start = element.scrollTop;
+  const end = Math.max(0, Math.min(target, element.scrollHeight - element.clientHeight));
+  const began = performance.now();
+  const step = (now: number) => {
+    const t = Math.min(1, (now - began) / SMOOTH_SCROLL_MS);
+    element.scrollTop = start + (end - start) * (1 - (1 - t) * (1 - t));
+    if (t < 1) requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
 /** How long the anchor keeps still while the list scrolls to a chosen question. */
 export const OUTLINE_SCROLL_SUSPEND_MS = 1000;
 
@@ -98,12 +116,12 @@ export const SessionQuestionList = forwardRef<SessionQuestionListHandle, Session
         if (!container || !element) return;
         anchor.suspend(OUTLINE_SCROLL_SUSPEND_MS);
         const offset = element.getBoundingClientRect().top - container.getBoundingClientRect().top;
-        container.scrollTo({ top: container.scrollTop + offset, behavior: "smooth" });
+        smoothScrollTo(container, container.scrollTop + offset);
         highlight.current?.(messageId);
       },
       scrollBy(top) {
         anchor.suspend();
-        if (container) container.scrollBy({ top, behavior: "smooth" });
+        if (container) smoothScrollTo(container, container.scrollTop + top);
         else window.scrollBy({ top, behavior: "smooth" });
       },
     }),
