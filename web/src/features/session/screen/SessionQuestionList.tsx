@@ -14,16 +14,26 @@ const SMOOTH_SCROLL_MS = 180;
  * Scrolls by steps on animation frames rather than with the engine's smooth scrolling, which the
  * desktop host's web view may leave out; every step lands, so each press moves the list once.
  */
+const scrollTargets = new WeakMap<HTMLElement, { end: number; frame: number }>();
+
 function smoothScrollTo(element: HTMLElement, target: number): void {
+  const running = scrollTargets.get(element);
+  if (running) cancelAnimationFrame(running.frame);
   const start = element.scrollTop;
   const end = Math.max(0, Math.min(target, element.scrollHeight - element.clientHeight));
   const began = performance.now();
   const step = (now: number) => {
     const t = Math.min(1, (now - began) / SMOOTH_SCROLL_MS);
     element.scrollTop = start + (end - start) * (1 - (1 - t) * (1 - t));
-    if (t < 1) requestAnimationFrame(step);
+    if (t < 1) scrollTargets.set(element, { end, frame: requestAnimationFrame(step) });
+    else scrollTargets.delete(element);
   };
-  requestAnimationFrame(step);
+  scrollTargets.set(element, { end, frame: requestAnimationFrame(step) });
+}
+
+/** Where the list is headed: a press during a running scroll adds to its destination. */
+function scrollDestination(element: HTMLElement): number {
+  return scrollTargets.get(element)?.end ?? element.scrollTop;
 }
 
 /** How long the anchor keeps still while the list scrolls to a chosen question. */
@@ -121,7 +131,7 @@ export const SessionQuestionList = forwardRef<SessionQuestionListHandle, Session
       },
       scrollBy(top) {
         anchor.suspend();
-        if (container) smoothScrollTo(container, container.scrollTop + top);
+        if (container) smoothScrollTo(container, scrollDestination(container) + top);
         else window.scrollBy({ top, behavior: "smooth" });
       },
     }),
