@@ -230,7 +230,7 @@ describe("the session screen in the desktop host", () => {
     await waitFor(async () => (await layout()) === "wide", { message: "back to the wide layout" });
     assert.ok(await s.execute(`return !!${q('[data-testid="question-outline"]')}`), "the outline opens again");
 
-    await s.click('[data-testid="finish-session"]');
+    await s.execute(`${q('[data-testid="finish-session"]')}.click(); return true;`);
     await waitFor(async () => (await status()) === "finished", { message: "finished", timeout: 20000 });
     const stored = (await api("/copilot/detail", { token, query: { record_id: recordId } })).details.length;
     assert.ok(stored >= 4, `the three typed questions and the screenshot are kept: ${stored}`);
