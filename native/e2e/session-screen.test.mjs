@@ -225,6 +225,7 @@ describe("the session screen in the desktop host", () => {
     assert.equal(await status(), "live");
     assert.equal(await s.execute(`return ${q('[data-testid="interview-session"]')}.dataset.mode`), "1", "the running capture keeps its mode");
     assert.equal(await cardCount(), before + 1);
+    await sleep(1500);
     writeFileSync(NARROW_SCREENSHOT, await s.screenshot());
     await resize(1280, 860);
     await waitFor(async () => (await layout()) === "wide", { message: "back to the wide layout" });

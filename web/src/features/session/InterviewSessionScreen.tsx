@@ -192,6 +192,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
 
   const noRecordContent = !session.loading && session.messages.length === 0 && (detail.details?.length ?? 0) === 0 && (kind === "finished" || kind === "error");
   const dataStatus = paused ? "paused" : kind;
+  const headerShown = screenshots.isDesktop || !narrow;
 
   let body;
   if (noRecordContent) {
@@ -354,7 +355,12 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
 
   return (
     <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-      <div className="flex h-screen flex-col" data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
+      <div
+        className={
+          // The app header stays above the page except on a phone browser: the page fills what is left.
+          headerShown ? "flex h-[calc(var(--app-viewport-height)-3.5rem)] flex-col" : "flex h-[var(--app-viewport-height)] flex-col"
+        }
+        data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
         {body}
       </div>
       {isInterview && (
