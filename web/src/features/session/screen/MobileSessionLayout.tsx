@@ -222,7 +222,7 @@ export function MobileSessionLayout(props: MobileSessionLayoutProps) {
               <span className="h-2 w-2 animate-pulse rounded-full bg-red-500" aria-hidden />
               <span className="font-medium">{props.paused ? t("interview.paused") : t("interview.recording")}</span>
               <span className="text-muted-foreground">{t("interview.audioCheck.microphoneTitle")}</span>
-              <AudioLevelMeters ref={props.levelMeters} showSystem={false} muted={props.paused} compact className="flex-1" />
+              <AudioLevelMeters ref={props.levelMeters} showSystem={false} muted={props.paused} compact showLabels={false} className="flex-1" />
             </div>
           ) : (
             <p className="flex items-center gap-2 text-xs text-destructive" data-testid="audio-disconnected">
