@@ -32,12 +32,13 @@ after(async () => {
 });
 
 /** A signed-in ready session; `account` sets the balance and membership through the test controls. */
-async function openReadySession({ account, language = "en", theme = "light", width = 1000, mode = 2 } = {}) {
+async function openReadySession({ account, language = "en", theme = "light", width = 1000, mode = 2, interviewType = 1 } = {}) {
   const { token, user_id: userId } = await service.post("/__test/users", {});
   if (account) await service.post("/__test/users/account", { user_id: userId, ...account });
   const { record_id: recordId } = await service.post("/__test/records", {
     user_id: userId,
     status: 3,
+    interview_type: interviewType,
     company: "Acme",
     position: "Backend engineer",
     language_name: "英文",
@@ -113,8 +114,9 @@ describe("readiness notice", () => {
     }
   });
 
+  // The phone's ready screen lists the checks for written tests; an interview there has its microphone note instead.
   test("on a phone the button goes below the text and the checklist hides its refresh button", async () => {
-    const s = await openReadySession({ account: { remain_points: 1, membership_expires_at: null }, width: 390 });
+    const s = await openReadySession({ account: { remain_points: 1, membership_expires_at: null }, width: 390, interviewType: 2 });
     try {
       const notice = s.page.getByTestId("readiness-notice");
       await notice.waitFor();

@@ -10,6 +10,7 @@ import { answersModule } from "./answers/index.js";
 import { aiToolsModule } from "./aiTools.js";
 import { readinessModule } from "./readiness.js";
 import { releasesModule } from "./releases.js";
+import { tutorialModule } from "./tutorial.js";
 import { translationModule } from "./translation/index.js";
 import { resumeModule } from "./resume.js";
 import { predictionModule, predictionTestControlModule } from "./prediction.js";
@@ -42,6 +43,7 @@ export const defaultModules: ServiceModule[] = [
   resumeModule,
   predictionModule,
   mockInterviewModule,
+  tutorialModule,
   asrModule,
   ttsModule,
   syncModule,

@@ -27,3 +27,14 @@ export function getCaptchaSiteKey(): string | null {
   const value = import.meta.env.VITE_TURNSTILE_SITE_KEY;
   return typeof value === "string" && value.trim() !== "" ? value.trim() : null;
 }
+
+/** The tutorial video: by default the short clip the service serves. */
+export function getTutorialVideoUrl(): string {
+  const value = import.meta.env.VITE_TUTORIAL_VIDEO_URL;
+  return typeof value === "string" && value.trim() !== "" ? value.trim() : `${getEndpointConfig().STATIC_BASE_URL}/static/tutorial.webm`;
+}
+
+/** The embeddable player of the video site the tutorial may live on; none by default. */
+export function getTutorialPlayerUrl(): string | null {
+  return normalizeBaseUrl(import.meta.env.VITE_TUTORIAL_PLAYER_URL) ?? null;
+}

@@ -10,6 +10,8 @@ interface ImportMetaEnv {
   readonly VITE_RELEASE_BASE_URL?: string;
   readonly VITE_TURNSTILE_SITE_KEY?: string;
   readonly VITE_AUTH_TOKEN_PREFIX?: string;
+  readonly VITE_TUTORIAL_VIDEO_URL?: string;
+  readonly VITE_TUTORIAL_PLAYER_URL?: string;
 }
 
 interface ImportMeta {

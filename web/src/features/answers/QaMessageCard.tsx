@@ -92,6 +92,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
     fastResponse,
     toolTrace,
     fromVision,
+    questionHtml,
     visionProgressStage,
     answerError,
     answerErrorCode,
@@ -225,7 +226,7 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
         ))}
       </div>
     );
-  } else if (fromVision) {
+  } else if (fromVision || questionHtml) {
     questionView = (
       <div className="break-words" dangerouslySetInnerHTML={{ __html: sanitizeQuestionHtml(question) }} />
     );

@@ -113,6 +113,8 @@ export interface SessionMessage {
   toolTrace?: ToolTrace;
   fastResponse?: boolean;
   fromVision?: boolean;
+  /** The stored question is HTML (a screenshot question of a reopened record): shown sanitised. */
+  questionHtml?: boolean;
   visionProgressStage?: VisionProgressStage;
   answerError?: string;
   answerErrorCode?: number;

@@ -16,11 +16,11 @@ const DOTS: Record<PillTone, string> = {
   muted: "bg-muted-foreground/50",
 };
 
-export function TripleClickStatusPill({ view, className }: { view: PillView; className?: string }) {
+export function TripleClickStatusPill({ view, className, testId = "triple-click-status" }: { view: PillView; className?: string; testId?: string }) {
   const { t } = useTranslation();
   return (
     <span
-      data-testid="triple-click-status"
+      data-testid={testId}
       data-tone={view.tone}
       data-key={view.key}
       title={view.title}

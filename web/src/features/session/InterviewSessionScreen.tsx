@@ -1,24 +1,42 @@
 /**
- * The live session: start, pause and finish, the checks offered before the start, the recording
- * line with its device chips (or the disconnected-audio line), a box for typed questions and the
- * question list with its answer cards.
+ * The session page: the header with state, clock and controls, the statistics strip, the ready
+ * screen before the start, and while running the recording line, the question list with its
+ * outline, the screenshot toolbar and the box for typed questions. Below 768 px the same session is
+ * shown in its narrow layout.
  */
 import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { AudioLines } from "lucide-react";
-import { QuestionSource, RecordStatus } from "@/api/enums";
+import { useLocation, useNavigate } from "react-router-dom";
+import { Send } from "lucide-react";
+import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { QaMessageCard } from "@/features/answers";
-import { ConnectionNotice } from "@/features/connection";
+import type { SessionMessage } from "@/features/answers";
 import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
-import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
-import { AiToolsMenu, buildToolRows, type ToolRowId } from "@/features/aiTools";
-import { SessionSyncButton, sendSyncCommand, useSessionSyncHost } from "@/features/sync";
+import { buildToolRows, type ToolRowId } from "@/features/aiTools";
+import { useDesktopDownloadAction } from "@/features/downloads";
+import { sendSyncCommand, useSessionSyncHost } from "@/features/sync";
+import { formatDuration } from "@/lib/formatDuration";
+import { keepFromMe } from "@/router";
 import { useInterviewSession } from "./useInterviewSession";
 import { SCROLL_STEP_PX, createScrollSync } from "./scrollSync";
+import { computeSessionStats, getRecordDuration, useElapsedSeconds } from "./sessionStats";
+import { clockMode, sessionStatusKind, sessionStatusTitleKey } from "./sessionStatus";
+import { useContentFontSize } from "./useContentFontSize";
+import { SessionHeader } from "./screen/SessionHeader";
+import { SessionStatsStrip } from "./screen/SessionStatsStrip";
+import { RecordingLine } from "./screen/RecordingLine";
+import { ReadyScreen } from "./screen/ReadyScreen";
+import { QuestionOutline } from "./screen/QuestionOutline";
+import { ShortcutGuide } from "./screen/ShortcutGuide";
+import { TutorialVideoPanel } from "./screen/TutorialVideoPanel";
+import { SessionQuestionList, type SessionQuestionListHandle } from "./screen/SessionQuestionList";
+import { MobileSessionLayout } from "./screen/MobileSessionLayout";
+import { FinishConfirmDialog } from "./screen/FinishConfirmDialog";
+
+const HANDHELD_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 
 export interface InterviewSessionScreenProps {
   recordId: string;
@@ -26,22 +44,49 @@ export interface InterviewSessionScreenProps {
 
 export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps) {
   const { t } = useTranslation();
+  const navigate = useNavigate();
+  const location = useLocation();
   const session = useInterviewSession(recordId);
-  const { state, detail, ready, live, finished, isInterview } = session;
+  const { state, detail, ready, live, finished, isInterview, controller, screenshots, aiTools } = session;
   const info = detail.info ?? {};
+  const narrow = screenshots.isNarrow;
+  const kind = sessionStatusKind(session.status);
+  const paused = kind === "live" && state.paused;
+  const fontSize = useContentFontSize();
+  const downloads = useDesktopDownloadAction();
+
   const [draft, setDraft] = useState("");
   const [audioCheckOpen, setAudioCheckOpen] = useState(false);
-  const { controller } = session;
-  const systemMode = state.mode === 1;
+  const [statsOpen, setStatsOpen] = useState(true);
+  const [outlineOpen, setOutlineOpen] = useState(true);
+  const [highlighted, setHighlighted] = useState<string | null>(null);
+  const [tutorialOpen, setTutorialOpen] = useState(false);
+  const [finishConfirmOpen, setFinishConfirmOpen] = useState(false);
+  const [starting, setStarting] = useState(false);
+
+  // A narrow window cannot share system audio. Once the session runs the mode stays: switching
+  // would drop the interviewer's side in the middle of the interview.
+  useEffect(() => {
+    if (narrow && isInterview && ready && state.mode === 1) controller.setMode(2);
+  }, [narrow, isInterview, ready, state.mode, controller]);
+  // Coming back to the wide layout shows the outline again.
+  const wasNarrow = useRef(narrow);
+  useEffect(() => {
+    if (wasNarrow.current && !narrow) setOutlineOpen(true);
+    wasNarrow.current = narrow;
+  }, [narrow]);
+  // The tutorial belongs to a live interview in the wide layout.
+  useEffect(() => {
+    if (!live || !isInterview || narrow) setTutorialOpen(false);
+  }, [live, isInterview, narrow]);
+
   const switchDevice = useCallback(
     (source: AudioDeviceSource, id: string | undefined) => controller.switchAudioDevice(source, id),
     [controller],
   );
-  // A switch stops and restarts its recorder: the line stays while it runs.
-  const recordingLine = live && isInterview && (session.capturing || state.switching !== null) && !state.finishing;
+  const systemMode = state.mode === 1;
 
-  const { aiTools } = session;
-  const toolRows = buildToolRows({
+  const toolContext = {
     level: aiTools.level,
     switches: aiTools.switches,
     isWrittenTest: !isInterview,
@@ -49,22 +94,22 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
     fastResponseBusy: aiTools.fastResponseBusy,
     finishing: state.finishing,
     finished,
-    narrow: false,
-    sheet: false,
     live,
-    isDesktop: session.screenshots.isDesktop,
+    isDesktop: screenshots.isDesktop,
     loading: session.loading,
-    capturing: session.screenshots.state.capturing !== null,
-    autoScreenshot: session.screenshots.state.autoScreenshot === true,
-    multiImage: session.screenshots.state.multiImage === true,
-  });
+    capturing: screenshots.state.capturing !== null,
+    autoScreenshot: screenshots.state.autoScreenshot === true,
+    multiImage: screenshots.state.multiImage === true,
+  };
+  const toolRows = buildToolRows({ ...toolContext, narrow: false, sheet: false });
+  const sheetRows = buildToolRows({ ...toolContext, narrow: true, sheet: true });
   const onToolToggle = (id: ToolRowId) => {
     if (id === "fastResponse") void aiTools.toggleFastResponse();
-    else if (id === "autoScreenshot") session.screenshots.controller.toggleAutoScreenshot();
+    else if (id === "autoScreenshot") screenshots.controller.toggleAutoScreenshot();
     else aiTools.toggle(id);
   };
 
-  const listRef = useRef<HTMLDivElement>(null);
+  const listRef = useRef<SessionQuestionListHandle>(null);
   const scrollSync = useMemo(
     () =>
       createScrollSync({
@@ -77,7 +122,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   useEffect(() => {
     session.scrollHandlers.current = (direction) => {
       const top = direction === "up" ? -SCROLL_STEP_PX : SCROLL_STEP_PX;
-      if (listRef.current) listRef.current.scrollBy({ top, behavior: "smooth" });
+      if (listRef.current) listRef.current.scrollBy(top);
       else window.scrollBy({ top, behavior: "smooth" });
       scrollSync.sendScrollSync(direction);
     };
@@ -85,20 +130,23 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
       session.scrollHandlers.current = null;
     };
   }, [session.scrollHandlers, scrollSync]);
+
   const pendingId = live && isInterview && !state.paused ? [...session.messages].reverse().find((m) => !m.isQuestionEnd)?.messageId : undefined;
+  const cardProps = (message: SessionMessage) => ({
+    recordId,
+    mediaSource: state.mode,
+    copilotMode: 1,
+    sessionEnded: finished,
+    isMobile: narrow,
+    contentFontSizePx: narrow ? undefined : fontSize,
+    onAnswer: session.onAnswer,
+    onAnswerEnd: session.onAnswerEnd,
+    onRoleChange: session.onRoleChange,
+    onAnswerImmediately: message.messageId === pendingId ? session.answerNow : undefined,
+    enableWebSearch: message.enableWebSearch ?? aiTools.switches.webSearch,
+    enableCalculator: message.enableCalculator ?? aiTools.switches.calculator,
+  });
 
-  const ask = (event: FormEvent) => {
-    event.preventDefault();
-    if (session.sendTypedQuestion(draft)) setDraft("");
-  };
-
-  const statusKey = finished ? "finished" : ready ? "ready" : state.paused ? "paused" : live ? "live" : "paused";
-  const writtenTestTitle = { finished: "interview.writtenTestFinished", ready: "interview.writtenTestReady", live: "interview.writtenTestInProgress" } as const;
-  const statusText =
-    !isInterview && statusKey !== "paused" ? t(writtenTestTitle[statusKey]) : t(`interview.session.status.${statusKey}`);
-  const { screenshots } = session;
-  // Screenshot controls belong to the wide layout of a running session.
-  const showToolbar = live && !finished && !screenshots.isNarrow;
   const { assembler } = session;
   useSessionSyncHost({
     recordId,
@@ -113,122 +161,208 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
     onRecordEnded: (message) => controller.handleSyncMessage(message),
     pendingReporter: session.pendingReporter,
   });
-  const syncable = ready || live || session.status === RecordStatus.RecordStatusPause;
+
+  const stats = useMemo(() => computeSessionStats(detail.details), [detail.details]);
+  const clock = clockMode(kind, isInterview);
+  const elapsed = useElapsedSeconds(info.start_time, clock === "elapsed");
+  const clockText = clock === "none" ? null : formatDuration(clock === "elapsed" ? elapsed : getRecordDuration(info));
+  const title = t(sessionStatusTitleKey(kind, isInterview));
+
+  const start = async () => {
+    setStarting(true);
+    try {
+      await session.startSession();
+    } finally {
+      setStarting(false);
+    }
+  };
+  const finishNow = () => void session.finishSession();
+  const confirmFinish = async () => {
+    await session.finishSession();
+    setFinishConfirmOpen(false);
+  };
+  const backPath = keepFromMe(location.search, isInterview ? "/interview" : "/written-test");
+  const recording = session.capturing || state.switching !== null;
+  const ask = (event: FormEvent) => {
+    event.preventDefault();
+    if (session.sendTypedQuestion(draft)) setDraft("");
+  };
+  const outlineMessages = session.messages;
+  const pill = tripleClickPill(session.desktop.tripleClick, { isDesktop: screenshots.isDesktop, live });
+
+  const noRecordContent = !session.loading && session.messages.length === 0 && (detail.details?.length ?? 0) === 0 && (kind === "finished" || kind === "error");
+  const dataStatus = paused ? "paused" : kind;
+  const headerShown = screenshots.isDesktop || !narrow;
+
+  let body;
+  if (noRecordContent) {
+    body = (
+      <div className="flex flex-1 flex-col items-center justify-center gap-3 text-center" data-testid="session-no-data">
+        <p className="text-base font-medium">{t("interview.noData")}</p>
+        <p className="text-sm text-muted-foreground">{t("interview.returnToOther")}</p>
+        <Button variant="outline" onClick={() => navigate(backPath)} data-testid="session-back-to-list">
+          {t("interview.backToList")}
+        </Button>
+      </div>
+    );
+  } else if (narrow) {
+    body = (
+      <MobileSessionLayout
+        recordId={recordId}
+        detail={detail}
+        isInterview={isInterview}
+        kind={kind}
+        title={title}
+        clock={clockText}
+        onBack={() => navigate(backPath)}
+        recording={session.capturing}
+        paused={state.paused}
+        levelMeters={session.meters.levelMeters}
+        onRetryRecording={() => controller.startCapture()}
+        toolRows={sheetRows}
+        onToolToggle={onToolToggle}
+        messages={session.messages}
+        cardProps={cardProps}
+        onPauseToggle={isInterview && live ? () => controller.togglePause() : undefined}
+        pauseDisabled={state.pauseDraining || state.finishing}
+        onEnd={() => setFinishConfirmOpen(true)}
+        ending={state.finishing}
+        onStart={() => void start()}
+        starting={starting}
+        onAudioCheck={() => setAudioCheckOpen(true)}
+        onCopyDesktopLinks={() => void downloads.run()}
+        onSendTyped={(text) => session.sendTypedQuestion(text)}
+      />
+    );
+  } else {
+    const emptyList =
+      kind === "live" || kind === "paused" ? (
+        <ShortcutGuide
+          isInterview={isInterview}
+          isDesktop={screenshots.isDesktop}
+          tripleClick={pill}
+          onOpenTutorial={live && isInterview ? () => setTutorialOpen(true) : undefined}
+        />
+      ) : (
+        <p className="py-10 text-center text-sm text-muted-foreground">{t("interview.noData")}</p>
+      );
+    body = (
+      <div className="mx-auto flex h-full w-full max-w-6xl min-h-0 flex-col gap-3 p-4">
+        <SessionHeader
+          recordId={recordId}
+          title={title}
+          kind={kind}
+          isInterview={isInterview}
+          clock={clockText}
+          clockRunning={clock === "elapsed" && !state.paused}
+          statsOpen={statsOpen}
+          onStatsOpenChange={setStatsOpen}
+          toolRows={toolRows}
+          toolsDisabled={session.loading || screenshots.state.capturing !== null}
+          onToolToggle={onToolToggle}
+          pause={
+            live && isInterview && !state.finishedLocally
+              ? { paused: state.paused, disabled: state.pauseDraining || state.finishing, onToggle: () => controller.togglePause() }
+              : undefined
+          }
+          onAudioCheck={isInterview && live ? () => setAudioCheckOpen(true) : undefined}
+          onEnd={ready || live ? finishNow : undefined}
+          ending={state.finishing}
+        />
+        {statsOpen && <SessionStatsStrip detail={detail} stats={stats} isInterview={isInterview} />}
+        {live && isInterview && !state.finishing && (
+          <RecordingLine recording={recording} paused={state.paused} onRetry={() => controller.startCapture()}>
+            <AudioDeviceBar
+              ref={session.meters.deviceBar}
+              showSystem={systemMode}
+              muted={state.paused}
+              systemDeviceId={state.systemDeviceId}
+              microphoneDeviceId={state.microphoneDeviceId}
+              recording={{
+                system: systemMode && session.capturing,
+                microphone: systemMode ? session.auxCapturing : session.capturing,
+              }}
+              switching={state.switching}
+              onChange={switchDevice}
+            />
+          </RecordingLine>
+        )}
+        {ready ? (
+          <ReadyScreen
+            isInterview={isInterview}
+            mode={state.mode}
+            onModeChange={(mode) => controller.setMode(mode)}
+            handheld={typeof navigator !== "undefined" && HANDHELD_AGENT.test(navigator.userAgent)}
+            systemAudioSupported={session.systemAudioSupported}
+            starting={starting}
+            onStart={() => void start()}
+            onAudioCheck={() => setAudioCheckOpen(true)}
+            shortcuts={screenshots.shortcuts}
+          />
+        ) : (
+          <div className="flex min-h-0 flex-1 gap-3" data-testid="live-area">
+            <div className="flex min-h-0 min-w-0 flex-1 flex-col gap-3">
+              <SessionQuestionList
+                ref={listRef}
+                messages={session.messages}
+                sessionFinished={finished}
+                empty={session.loading ? <p className="text-sm text-muted-foreground">{t("interview.loading")}</p> : emptyList}
+                cardProps={cardProps}
+                onHighlight={setHighlighted}
+              />
+              {live && (
+                <ScreenshotToolbar
+                  isDesktop={screenshots.isDesktop}
+                  loading={session.loading}
+                  state={screenshots.state}
+                  tripleClick={pill}
+                  shortcuts={screenshots.shortcuts}
+                  showAutoScreenshot={!isInterview && screenshots.isDesktop}
+                  onScreenshot={() => void screenshots.controller.triggerScreenshot("fullscreen")}
+                  onMultiImage={() => screenshots.controller.toggleMultiImage()}
+                  onAutoScreenshot={() => screenshots.controller.toggleAutoScreenshot()}
+                />
+              )}
+              {live && (
+                <form onSubmit={ask} className="flex gap-2">
+                  <Input
+                    value={draft}
+                    onChange={(event) => setDraft(event.target.value)}
+                    placeholder={t("interview.input.placeholder")}
+                    data-testid="typed-question"
+                  />
+                  <Button type="submit" variant="secondary" disabled={draft.trim() === ""} data-testid="send-typed-question">
+                    <Send aria-hidden />
+                    {t("interview.session.send")}
+                  </Button>
+                </form>
+              )}
+            </div>
+            <QuestionOutline
+              messages={outlineMessages}
+              isInterview={isInterview}
+              open={outlineOpen}
+              narrow={false}
+              highlightedId={highlighted}
+              onOpenChange={setOutlineOpen}
+              onSelect={(id) => listRef.current?.scrollToMessage(id)}
+            />
+          </div>
+        )}
+      </div>
+    );
+  }
 
   return (
-    <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="interview-session" data-status={statusKey}>
-      <header className="flex flex-wrap items-center gap-2">
-        <div className="min-w-0 flex-1">
-          <h1 className="truncate text-lg font-semibold">
-            {info.company} · {info.position}
-          </h1>
-          <p className="text-xs text-muted-foreground" data-testid="session-status">
-            <ConnectionNotice active={live}>{statusText}</ConnectionNotice>
-          </p>
-        </div>
-        {!finished && <AiToolsMenu rows={toolRows} onToggle={onToolToggle} disabled={session.loading || session.screenshots.state.capturing !== null} />}
-        {syncable && <SessionSyncButton recordId={recordId} />}
-        {isInterview && !finished && (
-          <Button variant="outline" onClick={() => setAudioCheckOpen(true)} data-testid="open-audio-check">
-            <AudioLines aria-hidden />
-            {t("interview.audioCheck.open")}
-          </Button>
-        )}
-        {ready && (
-          <Button onClick={() => void session.startSession()} data-testid="start-session">
-            {isInterview ? t("interview.session.start") : t("writtenTest.detail.startRecording")}
-          </Button>
-        )}
-        {live && isInterview && !state.finishedLocally && (
-          <Button
-            variant="outline"
-            onClick={() => controller.togglePause()}
-            disabled={state.pauseDraining || state.finishing}
-            data-testid="pause-session"
-          >
-            {state.paused ? t("interview.session.resume") : t("interview.session.pause")}
-          </Button>
-        )}
-        {!finished && !ready && (
-          <Button
-            variant="destructive"
-            onClick={() => void session.finishSession()}
-            disabled={state.finishing}
-            data-testid="finish-session"
-          >
-            {state.finishing
-              ? t("interview.finishConfirm.finishing")
-              : isInterview
-                ? t("interview.session.finish")
-                : t("interview.session.finishWrittenTest")}
-          </Button>
-        )}
-      </header>
-
-      {ready && (
-        <>
-          <ReadinessNotice />
-          <PreStartCheck
-            isWrittenTest={!isInterview}
-            sourceMode={!isInterview ? QuestionSource.QuestionSourceWritten : systemMode ? QuestionSource.QuestionSourceSystemVolume : QuestionSource.QuestionSourceMicrophone}
-          />
-        </>
-      )}
-
-      {recordingLine && (
-        <AudioDeviceBar
-          ref={session.meters.deviceBar}
-          showSystem={systemMode}
-          muted={state.paused}
-          systemDeviceId={state.systemDeviceId}
-          microphoneDeviceId={state.microphoneDeviceId}
-          recording={{
-            system: systemMode && session.capturing,
-            microphone: systemMode ? session.auxCapturing : session.capturing,
-          }}
-          switching={state.switching}
-          onChange={switchDevice}
-        />
-      )}
-
-      {/* A reopened running record starts no capture by itself: the user reconnects from here. */}
-      {live && isInterview && !session.capturing && state.switching === null && !state.finishing && (
-        <p className="text-sm text-destructive" data-testid="audio-disconnected">
-          {t("interview.audioDisconnected")}{" "}
-          <button type="button" className="underline" onClick={() => controller.startCapture()} data-testid="audio-retry">
-            {t("interview.session.retryAudio")}
-          </button>
-        </p>
-      )}
-
-      {showToolbar && (
-        <ScreenshotToolbar
-          isDesktop={screenshots.isDesktop}
-          loading={session.loading}
-          state={screenshots.state}
-          tripleClick={tripleClickPill(session.desktop.tripleClick, { isDesktop: screenshots.isDesktop, live })}
-          shortcuts={screenshots.shortcuts}
-          showAutoScreenshot={!isInterview && screenshots.isDesktop}
-          onScreenshot={() => void screenshots.controller.triggerScreenshot("fullscreen")}
-          onMultiImage={() => screenshots.controller.toggleMultiImage()}
-          onAutoScreenshot={() => screenshots.controller.toggleAutoScreenshot()}
-        />
-      )}
-
-      {!finished && (
-        <form onSubmit={ask} className="flex gap-2">
-          <Input
-            value={draft}
-            onChange={(event) => setDraft(event.target.value)}
-            placeholder={t("interview.session.typedQuestionPlaceholder")}
-            data-testid="typed-question"
-          />
-          <Button type="submit" variant="secondary" disabled={!live} data-testid="send-typed-question">
-            {t("interview.session.send")}
-          </Button>
-        </form>
-      )}
-
+    <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
+      <div
+        className={
+          // The app header stays above the page except on a phone browser: the page fills what is left.
+          headerShown ? "flex h-[calc(var(--app-viewport-height)-3.5rem)] flex-col" : "flex h-[var(--app-viewport-height)] flex-col"
+        }
+        data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
+        {body}
+      </div>
       {isInterview && (
         <AudioCheckDialog
           open={audioCheckOpen}
@@ -241,28 +375,15 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
           onMicrophoneDeviceChange={(id) => controller.chooseDevice("microphone", id)}
         />
       )}
-
-      <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-        <div ref={listRef} className="min-h-0 flex-1 space-y-3 overflow-y-auto" data-testid="message-list">
-          {session.loading && <p className="text-sm text-muted-foreground">{t("interview.loading")}</p>}
-          {session.messages.map((message) => (
-            <QaMessageCard
-              key={message.messageId}
-              {...message}
-              recordId={recordId}
-              mediaSource={state.mode}
-              copilotMode={1}
-              sessionEnded={finished}
-              onAnswer={session.onAnswer}
-              onAnswerEnd={session.onAnswerEnd}
-              onRoleChange={session.onRoleChange}
-              onAnswerImmediately={message.messageId === pendingId ? session.answerNow : undefined}
-              enableWebSearch={message.enableWebSearch ?? aiTools.switches.webSearch}
-              enableCalculator={message.enableCalculator ?? aiTools.switches.calculator}
-            />
-          ))}
-        </div>
-      </TranslationProvider>
-    </div>
+      <FinishConfirmDialog
+        open={finishConfirmOpen}
+        onOpenChange={setFinishConfirmOpen}
+        isInterview={isInterview}
+        finishing={state.finishing}
+        onConfirm={() => void confirmFinish()}
+      />
+      {tutorialOpen && !narrow && <TutorialVideoPanel onClose={() => setTutorialOpen(false)} />}
+      {downloads.dialog}
+    </TranslationProvider>
   );
 }

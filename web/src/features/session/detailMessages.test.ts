@@ -42,4 +42,17 @@ describe("stored items", () => {
     expect(closed.map((m) => m.messageId)).toEqual(["z", "a", "b"]);
     expect(closed.every((m) => m.isQuestionEnd && m.isAnswerEnd && m.isThinkEnd && m.pending === false)).toBe(true);
   });
+
+  it("shows a stored HTML question through its images and flags it for sanitised display", () => {
+    const [image, plain] = mergeDetailMessages(
+      [],
+      [
+        { question: '<p><img src="https://files.example.test/q.png?a=1&amp;b=2"><img src="javascript:alert(1)"></p>', create_time: 1 },
+        { question: "a < b and c > d", create_time: 2 },
+      ],
+      { ready: false, finished: true },
+    );
+    expect(image).toMatchObject({ questionHtml: true, images: ["https://files.example.test/q.png?a=1&b=2"] });
+    expect(plain).toMatchObject({ questionHtml: false, images: [] });
+  });
 });

@@ -1,5 +1,6 @@
 /** The record's stored items as session messages, and their merge with the live ones. */
 import { normalizeToolTrace, type SessionMessage } from "@/features/answers";
+import { isAllowedImageSource } from "@/features/screenshots/screenshotQuestion";
 
 export const DETAIL_ID_PREFIX = "detail-";
 
@@ -57,8 +58,24 @@ function toRole(role: StoredItem["role"]): number | undefined {
   return undefined;
 }
 
+const HTML_TAG = /<\/?[a-z][^>]*>/i;
+const IMG_SRC = /<img\b[^>]*?\bsrc\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+))/gi;
+
+/** Screenshot questions are stored as HTML around their images; the images are shown through the card's own gallery. */
+function storedImages(item: StoredItem, html: boolean): string[] {
+  const listed = Array.isArray(item.images) ? item.images.filter((url): url is string => typeof url === "string") : [];
+  if (listed.length > 0 || !html) return listed;
+  const found: string[] = [];
+  for (const match of (item.question ?? "").matchAll(IMG_SRC)) {
+    const url = (match[1] ?? match[2] ?? match[3] ?? "").replace(/&amp;/g, "&");
+    if (isAllowedImageSource(url)) found.push(url);
+  }
+  return found;
+}
+
 export function storedItemToMessage(item: StoredItem, messageId: string): SessionMessage {
   const trace = normalizeToolTrace(item.tool_trace);
+  const questionHtml = HTML_TAG.test(item.question ?? "");
   const rawTrace = item.tool_trace as { fast_response?: unknown } | null | undefined;
   const think = item.think ?? "";
   return {
@@ -69,7 +86,8 @@ export function storedItemToMessage(item: StoredItem, messageId: string): Sessio
     isQuestionEnd: true,
     isAnswerEnd: true,
     role: toRole(item.role),
-    images: Array.isArray(item.images) ? item.images.filter((url): url is string => typeof url === "string") : [],
+    images: storedImages(item, questionHtml),
+    questionHtml,
     type: item.type,
     thinkContent: think,
     isThinkEnd: think !== "",

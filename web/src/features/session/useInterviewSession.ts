@@ -29,7 +29,7 @@ import {
   type PendingQuestion,
   type SessionMessage,
 } from "@/features/answers";
-import { connectionMonitor, failureKind, notifyFailure, useConnectionRestored } from "@/features/connection";
+import { connectionMonitor, describeFailure, failureKind, failureToastId, useConnectionRestored } from "@/features/connection";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
 import { useAiTools, type AiTools, type ToolSwitchState } from "@/features/aiTools";
 import { isSystemAudioCaptureSupported } from "@/platform/audio";
@@ -79,6 +79,8 @@ export interface InterviewSession {
   state: SessionSnapshot;
   /** The main recorder delivers audio. */
   capturing: boolean;
+  /** System audio can be captured here (only old macOS cannot). */
+  systemAudioSupported: boolean;
   /** The auxiliary recorder (the user's microphone beside system audio) delivers audio. */
   auxCapturing: boolean;
   /** Where the captured levels are drawn; the screen attaches its displays here. */
@@ -194,7 +196,23 @@ export function useInterviewSession(recordId: string): InterviewSession {
     recordId,
     position: info.position,
   };
-  const recognitionFailed = (error: unknown) => void notifyFailure(error, unknownErrorText());
+  // Recognition failures share their kind's one toast with every other failure of that kind, so
+  // an outage shows one message, not one per recognizer. The auxiliary recognizer only hears the
+  // user, so its failures are warnings.
+  const recognitionFailure = (error: unknown) => {
+    const failure = describeFailure(error, unknownErrorText());
+    connectionMonitor.reportFailure(failure.kind);
+    const text = i18next.t("interfaceText.speechConnectionFailed", { message: failure.text });
+    return { text, id: failureToastId(failure) };
+  };
+  const recognitionFailed = (error: unknown) => {
+    const { text, id } = recognitionFailure(error);
+    toast.error(text, { id });
+  };
+  const auxRecognitionFailed = (error: unknown) => {
+    const { text, id } = recognitionFailure(error);
+    toast.warning(text, { id });
+  };
   const mainRecognizer = useSpeechTranscriber({
     ...recognizerOptions,
     interviewEndpointing: true,
@@ -208,7 +226,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const auxRecognizer = useSpeechTranscriber({
     ...recognizerOptions,
     onSentenceEnd: (sentence) => assemblerRef.current?.onCandidateSentenceEnd(sentence),
-    onError: recognitionFailed,
+    onError: auxRecognitionFailed,
   });
 
   const [snapshotForPrefetch, setSnapshotForPrefetch] = useState<AudioMode>(1);
@@ -466,6 +484,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     state,
     capturing: mainRecorder.isRecording,
     auxCapturing: auxRecorder.isRecording,
+    systemAudioSupported,
     meters,
     status,
     isInterview,
