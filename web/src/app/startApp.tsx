@@ -1,13 +1,14 @@
 import { lazy, StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import type { QueryClient } from "@tanstack/react-query";
-import { toast } from "sonner";
-import { restoreSecureSession, SECURE_SESSION_WARNING } from "@/auth";
+import { SECURE_SESSION_WARNING, startSecureSessionRestore } from "@/auth";
 import { getEndpointConfig } from "@/config";
-import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth";
+// Direct, not through the feature's index: the entry must not pull in the sign-in screens.
+import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth/googleWeb";
 import { AppRouter } from "@/router/AppRouter";
 import { standaloneDevPages } from "@/router/devRoutes";
 import { AppProviders } from "./AppProviders";
+import { showErrorToast } from "./deferredToast";
 
 
 /**
@@ -16,7 +17,7 @@ import { AppProviders } from "./AppProviders";
  */
 export async function startApp(queryClient: QueryClient): Promise<void> {
   try {
-    await restoreSecureSession();
+    await startSecureSessionRestore();
   } catch {
     console.warn(SECURE_SESSION_WARNING);
   }
@@ -57,6 +58,5 @@ export async function startApp(queryClient: QueryClient): Promise<void> {
       </AppProviders>
     </StrictMode>,
   );
-  // Next turn, once the toaster has mounted and can show it.
-  if (signInError) setTimeout(() => toast.error(signInError), 0);
+  if (signInError) showErrorToast(signInError);
 }

@@ -1,9 +1,12 @@
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
+import { createContext, lazy, Suspense, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
 import { isAxiosError } from "axios";
 import { getAuthToken } from "@/auth/tokenStore";
 import { useUserInfo } from "@/api/endpoints/user";
 import { AuthSessionWatcher } from "./AuthSessionWatcher";
-import { SignInDialog } from "./SignInDialog";
+
+// The sign-in form (and its verification widget) loads when it is first asked for, not with the
+// first screen.
+const SignInDialog = lazy(() => import("./SignInDialog").then((m) => ({ default: m.SignInDialog })));
 
 export interface AuthContextValue {
   isAuthenticated: boolean;
@@ -33,6 +36,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const [hasToken, setHasToken] = useState(() => getAuthToken() !== null);
   const [watcherLoading, setWatcherLoading] = useState(false);
   const [dialogOpen, setDialogOpen] = useState(false);
+  const [dialogWanted, setDialogWanted] = useState(false);
 
   const userInfo = useUserInfo({
     query: { enabled: hasToken && !onSyncViewer(), retry: false, staleTime: 60_000 },
@@ -40,7 +44,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const isAuthenticated = isSignedIn(hasToken, userInfo.error);
   const isLoading = watcherLoading || (hasToken && userInfo.isLoading);
-  const requestLogin = useCallback(() => setDialogOpen(true), []);
+  const requestLogin = useCallback(() => {
+    setDialogWanted(true);
+    setDialogOpen(true);
+  }, []);
 
   const value = useMemo(() => ({ isAuthenticated, isLoading, requestLogin }), [isAuthenticated, isLoading, requestLogin]);
 
@@ -48,7 +55,11 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     <AuthContext.Provider value={value}>
       <AuthSessionWatcher setHasToken={setHasToken} setLoading={setWatcherLoading} />
       {children}
-      <SignInDialog open={dialogOpen && !isAuthenticated} onOpenChange={setDialogOpen} />
+      {dialogWanted ? (
+        <Suspense fallback={null}>
+          <SignInDialog open={dialogOpen && !isAuthenticated} onOpenChange={setDialogOpen} />
+        </Suspense>
+      ) : null}
     </AuthContext.Provider>
   );
 }
