@@ -135,7 +135,7 @@ export const MarkdownContent = memo(function MarkdownContent({
 
   return (
     <div
-      className={mergeClassNames(PROSE, fitWidth && "markdown-fit", className)}
+      className={mergeClassNames(PROSE, fitWidth && "markdown-fit", streaming && "markdown-stream", className)}
       style={style}
       data-testid="markdown-content"
       data-streaming={streaming ? "true" : "false"}
