@@ -1,12 +1,10 @@
-import { lazy, Suspense, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
+import { AppToaster } from "@/components/AppToaster";
 import { AuthProvider } from "@/features/auth/AuthProvider";
 import { WindowsTitleBar } from "@/features/titleBar";
 import { OpacityProvider } from "@/features/window";
 import { AppThemeProvider } from "@/styles/theme";
-
-// Not needed for the first screen: it loads beside it, out of the entry chunk.
-const AppToaster = lazy(() => import("@/components/AppToaster").then((m) => ({ default: m.AppToaster })));
 
 /**
  * Every context the screens rely on. The toaster sits beside the router rather than in it,
@@ -20,9 +18,7 @@ export function AppProviders({ queryClient, children }: { queryClient: QueryClie
           <WindowsTitleBar>
             <AuthProvider>
               {children}
-              <Suspense fallback={null}>
-                <AppToaster />
-              </Suspense>
+              <AppToaster />
             </AuthProvider>
           </WindowsTitleBar>
         </OpacityProvider>

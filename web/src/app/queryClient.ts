@@ -1,5 +1,5 @@
 import { MutationCache, QueryClient, type Mutation } from "@tanstack/react-query";
-import { showErrorToast } from "./deferredToast";
+import { toast } from "sonner";
 
 export const MUTATION_ERROR_DEDUPE_MS = 2000;
 export const GENERIC_REQUEST_FAILURE = "Request failed. Please try again later.";
@@ -35,7 +35,7 @@ function isHandledElsewhere(error: unknown, mutation: Mutation<unknown, unknown,
  * A client whose failed mutations are toasted once: the same text reported again within the
  * window (a double click, a retry loop) does not stack another toast.
  */
-export function createQueryClient(showError: (text: string) => void = showErrorToast): QueryClient {
+export function createQueryClient(showError: (text: string) => void = (text) => toast.error(text)): QueryClient {
   const recent = new Set<string>();
   return new QueryClient({
     defaultOptions: { queries: { retry: 0 } },

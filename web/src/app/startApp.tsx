@@ -1,6 +1,7 @@
 import { lazy, StrictMode, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import type { QueryClient } from "@tanstack/react-query";
+import { toast } from "sonner";
 import { SECURE_SESSION_WARNING, startSecureSessionRestore } from "@/auth";
 import { getEndpointConfig } from "@/config";
 // Direct, not through the feature's index: the entry must not pull in the sign-in screens.
@@ -8,7 +9,6 @@ import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/au
 import { AppRouter } from "@/router/AppRouter";
 import { standaloneDevPages } from "@/router/devRoutes";
 import { AppProviders } from "./AppProviders";
-import { showErrorToast } from "./deferredToast";
 
 
 /**
@@ -58,5 +58,6 @@ export async function startApp(queryClient: QueryClient): Promise<void> {
       </AppProviders>
     </StrictMode>,
   );
-  if (signInError) showErrorToast(signInError);
+  // Next turn, once the toaster has mounted and can show it.
+  if (signInError) setTimeout(() => toast.error(signInError), 0);
 }

@@ -1,6 +1,4 @@
-import { useEffect } from "react";
 import { Toaster } from "sonner";
-import { markToasterMounted } from "@/app/deferredToast";
 import { useAppTheme } from "@/styles/theme";
 
 export const TOAST_LIMIT = 5;
@@ -8,8 +6,6 @@ export const TOAST_LIMIT = 5;
 /** The one toast host of the app; every `toast.*` call lands here. */
 export function AppToaster() {
   const { theme } = useAppTheme();
-  // The Toaster subscribes in its own effect, which runs before this one.
-  useEffect(markToasterMounted, []);
   return (
     <Toaster
       theme={theme}
