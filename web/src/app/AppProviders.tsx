@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import { AppToaster } from "@/components/AppToaster";
-import { AuthProvider } from "@/features/auth/AuthProvider";
+import { AuthProvider } from "@/features/auth";
 import { WindowsTitleBar } from "@/features/titleBar";
 import { OpacityProvider } from "@/features/window";
 import { AppThemeProvider } from "@/styles/theme";

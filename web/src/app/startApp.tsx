@@ -4,8 +4,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { SECURE_SESSION_WARNING, startSecureSessionRestore } from "@/auth";
 import { getEndpointConfig } from "@/config";
-// Direct, not through the feature's index: the entry must not pull in the sign-in screens.
-import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth/googleWeb";
+import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth";
 import { AppRouter } from "@/router/AppRouter";
 import { standaloneDevPages } from "@/router/devRoutes";
 import { AppProviders } from "./AppProviders";

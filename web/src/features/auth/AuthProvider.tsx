@@ -1,12 +1,9 @@
-import { createContext, lazy, Suspense, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
+import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
 import { isAxiosError } from "axios";
 import { getAuthToken } from "@/auth/tokenStore";
 import { useUserInfo } from "@/api/endpoints/user";
 import { AuthSessionWatcher } from "./AuthSessionWatcher";
-
-// The sign-in form (and its verification widget) loads when it is first asked for, not with the
-// first screen.
-const SignInDialog = lazy(() => import("./SignInDialog").then((m) => ({ default: m.SignInDialog })));
+import { SignInDialog } from "./SignInDialog";
 
 export interface AuthContextValue {
   isAuthenticated: boolean;
@@ -36,7 +33,6 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const [hasToken, setHasToken] = useState(() => getAuthToken() !== null);
   const [watcherLoading, setWatcherLoading] = useState(false);
   const [dialogOpen, setDialogOpen] = useState(false);
-  const [dialogWanted, setDialogWanted] = useState(false);
 
   const userInfo = useUserInfo({
     query: { enabled: hasToken && !onSyncViewer(), retry: false, staleTime: 60_000 },
@@ -44,10 +40,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const isAuthenticated = isSignedIn(hasToken, userInfo.error);
   const isLoading = watcherLoading || (hasToken && userInfo.isLoading);
-  const requestLogin = useCallback(() => {
-    setDialogWanted(true);
-    setDialogOpen(true);
-  }, []);
+  const requestLogin = useCallback(() => setDialogOpen(true), []);
 
   const value = useMemo(() => ({ isAuthenticated, isLoading, requestLogin }), [isAuthenticated, isLoading, requestLogin]);
 
@@ -55,11 +48,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     <AuthContext.Provider value={value}>
       <AuthSessionWatcher setHasToken={setHasToken} setLoading={setWatcherLoading} />
       {children}
-      {dialogWanted ? (
-        <Suspense fallback={null}>
-          <SignInDialog open={dialogOpen && !isAuthenticated} onOpenChange={setDialogOpen} />
-        </Suspense>
-      ) : null}
+      <SignInDialog open={dialogOpen && !isAuthenticated} onOpenChange={setDialogOpen} />
     </AuthContext.Provider>
   );
 }
