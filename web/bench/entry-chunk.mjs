@@ -36,6 +36,7 @@ try {
   let previous = null;
   const charge = (mapping, endLine, endColumn) => {
     if (!mapping?.source) return;
+
     let bytes = 0;
     if (endLine === mapping.generatedLine) bytes = endColumn - mapping.generatedColumn;
     else {
@@ -43,7 +44,9 @@ try {
       for (let l = mapping.generatedLine; l < endLine - 1; l++) bytes += lines[l].length + 1;
       bytes += endColumn;
     }
-    bySource.set(mapping.source, (bySource.get(mapping.source) ?? 0) + bytes);
+    // A long stretch without mappings is data the build inlined (the locale catalogue), not code.
+    const source = bytes > 4096 ? "(long unmapped stretches: inlined data such as the locale catalogue and CSS text)" : mapping.source;
+    bySource.set(source, (bySource.get(source) ?? 0) + bytes);
   };
   eachMapping(map, (m) => {
     if (previous) charge(previous, m.generatedLine, m.generatedColumn);
