@@ -19,11 +19,12 @@ const driver = await startSession({ binary, env: home.env });
 const s = driver.session;
 try {
   await s.cmd("POST", "/timeouts", { script: 120000 });
-  await waitFor(() => s.execute("return !!document.querySelector('#root *')"), { message: "app", timeout: 20000 });
-  // In-app navigation: the router picks it up from the history event.
-  await s.execute(
-    "history.pushState(null, '', '/__answers?record=0&bench=1'); window.dispatchEvent(new PopStateEvent('popstate'));",
-  );
+  // The app has settled once the root address has moved on to home.
+  await waitFor(() => s.execute("return location.pathname === '/home' && !!document.querySelector('#root *')"), {
+    message: "app",
+    timeout: 30000,
+  });
+  await s.execute("location.assign('/__answers?record=0&bench=1')");
   await waitFor(() => s.execute("return !!document.querySelector('[data-testid=\"bench-view\"]') && !!window.__answersBench"), {
     message: "benchmark view",
     timeout: 20000,
