@@ -1,7 +1,6 @@
 #include "core/asset_server.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
 #include <utility>
 
@@ -79,21 +78,6 @@ std::string sniff(std::string_view d) {
 
 }  // namespace
 
-std::string cache_control_for(std::string_view key) {
-  constexpr std::string_view kFolder = "/assets/";
-  constexpr std::size_t kHashLength = 8;
-  const auto slash = key.rfind('/');
-  const auto dot = key.rfind('.');
-  const bool hashed = [&] {
-    if (!key.starts_with(kFolder) || slash != kFolder.size() - 1 || dot == std::string_view::npos || dot < slash) return false;
-    const std::string_view stem = key.substr(slash + 1, dot - slash - 1);
-    if (stem.size() < kHashLength + 2 || stem[stem.size() - kHashLength - 1] != '-') return false;
-    return std::all_of(stem.end() - kHashLength, stem.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
-  }();
-  return hashed ? "max-age=31536000, immutable" : "no-cache";
-}
-
 const EmbeddedAsset* resolve_asset(const EmbeddedAssetTable& table, std::string_view request_path) {
   request_path = request_path.substr(0, request_path.find_first_of("?#"));
   const std::string path = percent_decode_lossy(request_path);
@@ -120,7 +104,6 @@ std::optional<AssetResponse> serve_asset(const EmbeddedAssetTable& table, std::s
   AssetResponse response;
   response.key = std::string(asset->path());
   response.content_type = content_type_for(response.key, *body);
-  response.cache_control = cache_control_for(response.key);
   if (ends_with(response.key, ".html")) {
     response.content_security_policy = policy.with_script_hashes(table.script_hashes_for(response.key)).to_header();
   }

@@ -14,15 +14,7 @@ struct AssetResponse {
   std::string content_type;
   std::string body;          // decompressed bytes
   std::optional<std::string> content_security_policy;  // HTML files only
-  std::string cache_control;
 };
-
-/**
- * "no-cache" except for the build's content-named files (/assets/name-HASH.ext), which never
- * change under their name: those may be reused without asking, so a module the page preloaded
- * is not fetched again when it is imported.
- */
-std::string cache_control_for(std::string_view key);
 
 /**
  * Finds the file for a request path: the percent-decoded path, then path + ".html", then

@@ -35,7 +35,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_response_set_content_type(reply, mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", response->content_type.c_str());
-  soup_message_headers_append(headers, "Cache-Control", response->cache_control.c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-cache");
   if (response->content_security_policy) {
     soup_message_headers_append(headers, "Content-Security-Policy", response->content_security_policy->c_str());
   }

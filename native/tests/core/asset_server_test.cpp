@@ -105,28 +105,6 @@ TEST(AssetServer, ContentTypeFromExtensionThenData) {
   for (const auto& c : cases) EXPECT_EQ(content_type_for(c.key, c.data), c.type) << c.key;
 }
 
-TEST(AssetServer, OnlyContentNamedBuildFilesMayBeReusedWithoutAsking) {
-  struct Case {
-    const char* key;
-    bool immutable;
-  } cases[] = {
-      {"/assets/index-DX3EtDRg.js", true},
-      {"/assets/KaTeX_Main-Bold-Cx986IdX.woff2", true},
-      {"/assets/index--l8GkqHv.js", true},  // a hash may start with '-'
-      {"/index.html", false},
-      {"/logo.png", false},
-      {"/assets/app.js", false},
-      {"/assets/résumé notes.txt", false},
-      {"/assets/nested/page-DX3EtDRg.js", false},
-      {"/other/index-DX3EtDRg.js", false},
-      {"/assets/-DX3EtDRg", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(cache_control_for(c.key), c.immutable ? "max-age=31536000, immutable" : "no-cache") << c.key;
-  }
-  EXPECT_EQ(serve_asset(fixture_assets(), "/home", policy())->cache_control, "no-cache");
-}
-
 // The real front end: the main module comes back byte for byte as the build wrote it.
 TEST(EmbeddedFrontEnd, MainModuleIsByteExact) {
   const std::string dist = BREVANTO_WEB_DIST;
