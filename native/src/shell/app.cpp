@@ -269,7 +269,6 @@ Window* App::create_window(const core::WindowConfig& config) {
   // Files dropped on the window must not replace the page.
   if (!config.drag_drop) gtk_drag_dest_unset(GTK_WIDGET(view));
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   reload_when_web_process_ends(view);
   install_ready_report(content, view);
   install_bridge(*this, config.label, content, view);

@@ -1,6 +1,6 @@
 /** The record's stored items as session messages, and their merge with the live ones. */
 import { normalizeToolTrace, type SessionMessage } from "@/features/answers";
-import { isAllowedImageSource } from "@/features/screenshots/screenshotQuestion";
+import { isAllowedImageSource } from "@/features/screenshots";
 
 export const DETAIL_ID_PREFIX = "detail-";
 
