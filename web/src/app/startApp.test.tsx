@@ -1,4 +1,5 @@
 import { act, screen, waitFor } from "@testing-library/react";
+import type { Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import "@/i18n";
 import { SECURE_SESSION_WARNING } from "@/auth";
@@ -20,6 +21,7 @@ async function loadPage() {
 describe("startApp", () => {
   let host: FakeHost;
   let container: HTMLElement;
+  let root: Root | undefined;
 
   beforeEach(() => {
     window.history.replaceState(null, "", "/");
@@ -29,6 +31,10 @@ describe("startApp", () => {
   });
 
   afterEach(() => {
+    // The app keeps timers of its own (the update check, the connection monitor): unmounting stops
+    // them before the test environment goes.
+    act(() => root?.unmount());
+    root = undefined;
     host?.uninstall();
     container.remove();
     vi.restoreAllMocks();
@@ -48,7 +54,7 @@ describe("startApp", () => {
 
     await act(async () => {
       answer("bvt-restored-token");
-      await started;
+      root = await started;
     });
     expect(getAuthToken()).toBe("bvt-restored-token");
     expect(await screen.findByTestId("home-page", undefined, { timeout: 15_000 })).toBeInTheDocument();
@@ -62,7 +68,9 @@ describe("startApp", () => {
       throw "Secure storage is busy";
     });
     const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
-    await act(() => startApp(createQueryClient()));
+    await act(async () => {
+      root = await startApp(createQueryClient());
+    });
     expect(warn).toHaveBeenCalledWith(SECURE_SESSION_WARNING);
     await waitFor(() => expect(screen.getByTestId("home-page")).toBeInTheDocument(), { timeout: 15_000 });
     expect(getAuthToken()).toBeNull();
@@ -85,7 +93,7 @@ describe("startApp", () => {
 
     await act(async () => {
       finish("Google sign-in failed. Please try again.");
-      await started;
+      root = await started;
     });
     expect(await screen.findByTestId("home-page", undefined, { timeout: 15_000 })).toBeInTheDocument();
     expect(await screen.findByText("Google sign-in failed. Please try again.")).toBeInTheDocument();

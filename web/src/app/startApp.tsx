@@ -1,5 +1,5 @@
 import { lazy, StrictMode, Suspense } from "react";
-import { createRoot } from "react-dom/client";
+import { createRoot, type Root } from "react-dom/client";
 import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { SECURE_SESSION_WARNING, startSecureSessionRestore } from "@/auth";
@@ -12,9 +12,9 @@ import { AppProviders } from "./AppProviders";
 
 /**
  * Renders once the sign-in session is known, so no screen ever asks for the user while the
- * keychain is still being read.
+ * keychain is still being read. Gives back the root it rendered into.
  */
-export async function startApp(queryClient: QueryClient): Promise<void> {
+export async function startApp(queryClient: QueryClient): Promise<Root> {
   try {
     await startSecureSessionRestore();
   } catch {
@@ -48,7 +48,7 @@ export async function startApp(queryClient: QueryClient): Promise<void> {
         </Suspense>
       </StrictMode>,
     );
-    return;
+    return root;
   }
   root.render(
     <StrictMode>
@@ -59,4 +59,5 @@ export async function startApp(queryClient: QueryClient): Promise<void> {
   );
   // Next turn, once the toaster has mounted and can show it.
   if (signInError) setTimeout(() => toast.error(signInError), 0);
+  return root;
 }
