@@ -22,4 +22,9 @@ export function MarkdownContent(props: MarkdownContentProps) {
   );
 }
 
+/** Starts loading the renderer before the first answer arrives, for pages that will show answers. */
+export function preloadMarkdownRenderer(): void {
+  void import("./MarkdownContent");
+}
+
 export type { MarkdownContentProps };
