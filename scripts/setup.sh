@@ -80,6 +80,8 @@ STATIC_BASE_URL="${BREVANTO_STATIC_BASE_URL:-$API_BASE_URL}"
 # Where phone-sync links send a phone: the web app as the phone reaches it.
 APP_BASE_URL="${BREVANTO_APP_BASE_URL:-http://127.0.0.1:4173}"
 BUILD_TYPE="${BREVANTO_BUILD_TYPE:-RelWithDebInfo}"
+# The public half of the release key updates must be signed with; empty keeps the build's default.
+UPDATE_PUBKEY="${BREVANTO_UPDATE_PUBKEY:-}"
 JOBS="${BREVANTO_BUILD_JOBS:-$(nproc)}"
 
 # The mock interview's side video is made here rather than kept in the repository; it is one of
@@ -114,7 +116,7 @@ build_web web-test dist-test npx --no-install vite build --mode test --logLevel 
 # The native build: its sources, the embedded web files, the settings and the built programs.
 native_key() {
   {
-    echo "type $BUILD_TYPE api $API_BASE_URL static $STATIC_BASE_URL dist $ROOT/web/dist"
+    echo "type $BUILD_TYPE api $API_BASE_URL static $STATIC_BASE_URL dist $ROOT/web/dist update-key $UPDATE_PUBKEY"
     cmake --version | head -n1
     tree_digest native "build*" e2e
     tree_digest web/dist
@@ -129,7 +131,8 @@ else
   log "building native"
   rm -f "$native_stamp"
   quietly native-configure cmake -S native -B native/build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DBREVANTO_WEB_DIST="$ROOT/web/dist" \
-    -DBREVANTO_API_BASE_URL="$API_BASE_URL" -DBREVANTO_STATIC_BASE_URL="$STATIC_BASE_URL"
+    -DBREVANTO_API_BASE_URL="$API_BASE_URL" -DBREVANTO_STATIC_BASE_URL="$STATIC_BASE_URL" \
+    ${UPDATE_PUBKEY:+-DBREVANTO_UPDATE_PUBKEY="$UPDATE_PUBKEY"}
   quietly native-build cmake --build native/build -j"$JOBS"
   native_key >"$native_stamp"
 fi

@@ -67,8 +67,9 @@ void paint_document() {
 
 class MeasuringSink : public brevanto::core::EventSink {
  public:
-  void emit(const std::string&, nlohmann::ordered_json payload) override { last = std::move(payload); }
-  nlohmann::ordered_json last;
+  void emit(const std::string&, nlohmann::ordered_json payload) override { last_text = payload.dump(); }
+  void emit_json(const std::string&, std::string payload) override { last_text = std::move(payload); }
+  std::string last_text;
 };
 
 std::map<std::string, double> g_ns_per_iter;
@@ -82,9 +83,7 @@ void BM_CaptureFullscreenToPayload(benchmark::State& state) {
       return;
     }
   }
-  const auto& bytes = sink.last["image_data"];
-  state.counters["jpeg_bytes"] = static_cast<double>(bytes.size());
-  state.counters["payload_json_bytes"] = static_cast<double>(sink.last.dump().size());
+  state.counters["payload_json_bytes"] = static_cast<double>(sink.last_text.size());
 }
 BENCHMARK(BM_CaptureFullscreenToPayload)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -153,18 +152,31 @@ void BM_BareShmGrabAndEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_BareShmGrabAndEncode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// What the shell does with the payload before the page sees it: JSON text of the byte array.
-void BM_SerialisePayload(benchmark::State& state) {
-  MeasuringSink sink;
-  if (auto r = brevanto::screenshot::capture_fullscreen(sink); !r) {
-    state.SkipWithError(r.error().c_str());
-    return;
-  }
+// What the payload costs before the page sees it: the JSON text of the byte array, through the
+// general serialiser (a JSON value, then dump) and through the byte-array writer that is used.
+std::vector<std::uint8_t> captured_jpeg() {
+  auto source = brevanto::screenshot::x11::X11ScreenSource::open();
+  auto screens = source.value()->list_screens();
+  const auto& screen = screens.value().front();
+  auto image = source.value()->capture(screen, brevanto::screenshot::Rect{0, 0, screen.bounds.width, screen.bounds.height});
+  return brevanto::screenshot::compress_image(image.value(), brevanto::screenshot::kFullscreenCompression).value().jpeg_bytes;
+}
+
+void BM_SerialisePayloadGeneral(benchmark::State& state) {
+  const auto jpeg = captured_jpeg();
   std::size_t size = 0;
-  for (auto _ : state) size = sink.last.dump().size();
+  for (auto _ : state) size = brevanto::screenshot::screenshot_payload(jpeg).dump().size();
   state.counters["payload_json_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_SerialisePayload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialisePayloadGeneral)->Unit(benchmark::kMillisecond);
+
+void BM_SerialisePayloadWriter(benchmark::State& state) {
+  const auto jpeg = captured_jpeg();
+  std::size_t size = 0;
+  for (auto _ : state) size = brevanto::screenshot::screenshot_payload_json(jpeg).size();
+  state.counters["payload_json_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_SerialisePayloadWriter)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -1,12 +1,22 @@
 #!/usr/bin/env node
-// Start-up benchmark for the desktop host: time from spawn to the page's load event, and the
-// memory (PSS) of the host and the web engine processes it started once the page is up.
-// Run under a display, e.g.: xvfb-run -a dbus-run-session -- node native/bench/startup_bench.mjs [runs]
+// Start-up benchmark: the host against a bare web view (bench/bare_webview.cpp: a window, a web
+// view, a page served from memory on a custom scheme, sandbox on), launched in turns in the same
+// run. For each launch: time from spawn to load-finished, to the first frame painted with the
+// program's content (the home page's heading; the bare page has the same marker), and the PSS of
+// the program and every process it started, once the page has settled.
+// Run under the desktop test display (keyring included), serialised with the other desktop tests:
+//   flock /tmp/brevanto-8002.lock native/e2e/run.sh --program ../bench/startup_bench.mjs [rounds]
 import { readFileSync, readdirSync } from "node:fs";
-import { launch, privateHome } from "../e2e/lib/desktop.mjs";
+import { resolve, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { spawn } from "node:child_process";
+import { BINARY, privateHome } from "../e2e/lib/desktop.mjs";
 import { waitFor, sleep } from "../e2e/lib/webdriver.mjs";
 
-const runs = Number(process.argv[2] ?? 10);
+const rounds = Number(process.argv[2] ?? 20);
+const here = dirname(fileURLToPath(import.meta.url));
+const BARE = process.env.BREVANTO_BARE_BINARY ?? resolve(here, "../build/brevanto_bare_webview");
+const MARKER = '[data-testid="home-heading"]';
 
 function children() {
   const map = new Map();
@@ -50,30 +60,61 @@ function comm(pid) {
   }
 }
 
-const times = [];
-const memory = [];
-for (let i = 0; i < runs; i++) {
+async function measure(binary) {
   const home = privateHome();
-  const started = process.hrtime.bigint();
-  const copy = launch(home.env);
-  await waitFor(() => copy.log.text.includes("page-ready"), { timeout: 30000, interval: 5, message: "page-ready" });
-  times.push(Number(process.hrtime.bigint() - started) / 1e6);
-  await sleep(1500); // let the page settle before measuring memory
-  const tree = processTree(copy.child.pid);
-  const byName = {};
-  for (const pid of tree) byName[comm(pid)] = (byName[comm(pid)] ?? 0) + pssKiB(pid);
-  memory.push(byName);
-  copy.child.kill("SIGTERM");
-  await copy.exited;
-  home.cleanup();
+  const env = { ...home.env, BREVANTO_REPORT_READY: "1", BREVANTO_REPORT_FIRST_CONTENT: MARKER };
+  const spawnedAt = Date.now();
+  const child = spawn(binary, [], { env, stdio: ["ignore", "ignore", "pipe"] });
+  const copy = { child, log: { text: "" }, exited: new Promise((r) => child.once("exit", r)) };
+  child.stderr.on("data", (d) => (copy.log.text += d));
+  try {
+    await waitFor(() => /first-content-epoch ([\d.]+)/.test(copy.log.text), { timeout: 30000, interval: 5, message: `first content of ${binary}` });
+    await waitFor(() => /page-ready/.test(copy.log.text), { timeout: 30000, interval: 5, message: `load of ${binary}` });
+    const ready = Number(/page-ready .*epoch ([\d.]+)/.exec(copy.log.text)[1]) - spawnedAt;
+    const firstContent = Number(/first-content-epoch ([\d.]+)/.exec(copy.log.text)[1]) - spawnedAt;
+    await sleep(1500); // let the page settle before measuring memory
+    const byName = {};
+    for (const pid of processTree(copy.child.pid)) byName[comm(pid)] = (byName[comm(pid)] ?? 0) + pssKiB(pid);
+    return { ready, firstContent, pss: Object.values(byName).reduce((a, b) => a + b, 0), byName };
+  } finally {
+    copy.child.kill("SIGTERM");
+    await copy.exited;
+    home.cleanup();
+  }
 }
 
-const sorted = [...times].sort((a, b) => a - b);
-const pct = (p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-console.log(`start to page ready over ${runs} cold launches (fresh data dirs): p50 ${pct(50).toFixed(0)} ms, p95 ${pct(95).toFixed(0)} ms, min ${sorted[0].toFixed(0)} ms`);
-const last = memory.at(-1);
-const total = Object.values(last).reduce((a, b) => a + b, 0);
-console.log(`PSS after load: ${(total / 1024).toFixed(1)} MiB in all`);
-for (const [name, kib] of Object.entries(last).sort((a, b) => b[1] - a[1])) {
-  if (kib > 0) console.log(`  ${name.padEnd(22)} ${(kib / 1024).toFixed(1)} MiB`);
+const pick = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+
+const results = { host: [], bare: [] };
+for (let round = 0; round < rounds; round++) {
+  // Alternate who goes first, so neither always starts on a warmer machine.
+  const order = round % 2 === 0 ? ["host", "bare"] : ["bare", "host"];
+  for (const who of order) results[who].push(await measure(who === "host" ? BINARY : BARE));
+  const last = (who) => results[who].at(-1);
+  process.stderr.write(
+    `round ${round + 1}/${rounds}: host ${last("host").firstContent.toFixed(0)} ms, bare ${last("bare").firstContent.toFixed(0)} ms to first content\n`,
+  );
+}
+
+const row = (label, key, unit, scale = 1) => {
+  const h = results.host.map((r) => r[key] * scale);
+  const b = results.bare.map((r) => r[key] * scale);
+  const cells = [pick(h, 0.5), pick(h, 0.95), pick(b, 0.5), pick(b, 0.95)].map((v) => v.toFixed(1).padStart(10));
+  const ratios = [pick(h, 0.5) / pick(b, 0.5), pick(h, 0.95) / pick(b, 0.95)].map((v) => `${v.toFixed(2)}x`.padStart(7));
+  console.log(`${label.padEnd(22)}${cells.join("")}${ratios.join("")}   ${unit}`);
+};
+console.log(`${rounds} interleaved rounds (fresh data folders each launch)`);
+console.log(`${"".padEnd(22)}${["host p50", "host p95", "bare p50", "bare p95"].map((s) => s.padStart(10)).join("")}${["p50", "p95"].map((s) => s.padStart(7)).join("")}`);
+row("load finished", "ready", "ms");
+row("first content frame", "firstContent", "ms");
+row("PSS", "pss", "MiB", 1 / 1024);
+for (const who of ["host", "bare"]) {
+  const last = results[who].at(-1).byName;
+  console.log(`${who} PSS by process (last round):`);
+  for (const [name, kib] of Object.entries(last).sort((a, b) => b[1] - a[1])) {
+    if (kib > 0) console.log(`  ${name.padEnd(22)} ${(kib / 1024).toFixed(1)} MiB`);
+  }
 }

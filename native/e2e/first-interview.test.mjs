@@ -219,6 +219,11 @@ describe("a first interview in the desktop host, from the first screen", () => {
       message: "the saved answer on the reopened record",
       timeout: 20000,
     });
+    // The answer renderer loads on first use; until then the answer shows as plain text.
+    await waitFor(() => s.execute(`return !!document.querySelector('[data-testid="qa-card"] [data-testid="answer"] strong')`), {
+      message: "the saved answer rendered",
+      timeout: 20000,
+    });
     assert.equal(await status(), "finished");
     const cards = await s.execute(`
       return [...document.querySelectorAll('[data-testid="qa-card"]')].map((card) => ({

@@ -10,7 +10,7 @@ cd "$here"
 
 if [ -z "${BREVANTO_E2E_INNER:-}" ]; then
   # Pick a free display and start Xvfb on it.
-  Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp 5>/tmp/brevanto-xvfb.$$ >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 "${BREVANTO_E2E_SCREEN:-1920x1080x24}" -nolisten tcp 5>/tmp/brevanto-xvfb.$$ >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null || true; rm -f /tmp/brevanto-xvfb.$$' EXIT
   for _ in $(seq 1 100); do [ -s /tmp/brevanto-xvfb.$$ ] && break; sleep 0.05; done

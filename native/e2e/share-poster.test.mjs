@@ -8,7 +8,7 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
+import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { decodePng } from "./lib/png.mjs";
 
@@ -35,6 +35,8 @@ async function openHost(prepare = () => {}) {
   const env = { ...home.env, HOME: home.root, XDG_CONFIG_HOME: join(home.root, "config") };
   mkdirSync(env.XDG_CONFIG_HOME, { recursive: true });
   prepare(home.root);
+  // A token left in the shared keyring by an earlier test would be signed out at the first load.
+  await clearStoredSignIn();
   const driver = await startSession({ binary: BINARY, env });
   const s = driver.session;
   await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });

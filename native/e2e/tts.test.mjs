@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { privateHome } from "./lib/desktop.mjs";
+import { clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { recordSink, startPrivatePulse } from "./lib/pulse.mjs";
 
@@ -31,6 +31,9 @@ describe("read-aloud in the desktop host", () => {
     pulse = await startPrivatePulse(work);
     service = await startService();
     home = privateHome();
+    // A token an earlier test left in the shared keyring would be refused at the first page load,
+    // and that page's sign-out could land after the token stored below.
+    await clearStoredSignIn();
     driver = await startSession({ binary: TEST_PAGES_BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
     s = driver.session;
     await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {

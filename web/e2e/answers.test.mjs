@@ -86,6 +86,8 @@ describe("reading position", () => {
       const list = page.getByTestId("message-list");
       const third = page.locator('[data-message-id="seed-2"]');
       await third.waitFor();
+      // The renderer loads with the first answer; the plain text shown until then is laid out differently.
+      await page.waitForSelector('[data-testid="markdown-loading"]', { state: "detached" });
       // Read the third card: bring its top 40 px below the list's top.
       await page.evaluate(() => {
         const container = document.querySelector('[data-testid="message-list"]');

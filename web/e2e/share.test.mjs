@@ -84,7 +84,8 @@ describe("share page and commission wallet", () => {
       }
 
       await page.reload();
-      await page.getByText("Friends invited").waitFor();
+      // The counts show "--" until the user's figures arrive.
+      await page.getByTestId("share-page").getByText(/Friends invited\s*1 people/).waitFor();
       const stats = await page.getByTestId("share-page").innerText();
       assert.match(stats, /Friends invited\s*1 people/);
       assert.match(stats, /Time earned\s*10 min/);

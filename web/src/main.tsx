@@ -1,10 +1,12 @@
-// Modules imported here run their own start-up first: the translation runtime picks the
-// interface language and sets the page's lang attribute before anything renders.
+// Modules imported here run their own start-up first, in this order: the keychain read starts,
+// then the first screen's files start loading, then the translation runtime picks the interface
+// language and sets the page's lang attribute before anything renders.
+import "./app/startSessionRead";
+import "./app/preloadFirstScreen";
 import "./i18n";
 import "./styles/globals.css";
 import { captureReferralCode } from "@/features/referral";
 import { captureAdChannel } from "./app/adChannel";
-import { configureDates } from "./app/dates";
 import { guardDesktopOrigin } from "./app/originGuard";
 import { createQueryClient } from "./app/queryClient";
 import { startApp } from "./app/startApp";
@@ -15,7 +17,6 @@ import { applyWindowsTitleBarClass } from "@/features/titleBar";
 captureReferralCode();
 applyStoredTheme();
 applyWindowsTitleBarClass();
-configureDates();
 // A remote page must never keep the window: leave before anything renders.
 if (!guardDesktopOrigin()) {
   captureAdChannel();

@@ -3,6 +3,8 @@
 #include <exception>
 #include <iostream>
 
+#include "core/json_bytes.hpp"
+
 
 namespace brevanto::audio {
 namespace {
@@ -38,6 +40,19 @@ nlohmann::ordered_json audio_data_payload(const std::string& source, const Audio
   return {{"source", source}, {"data", data_array(data)}, {"captureId", optional_text(capture_id)}};
 }
 
+std::string audio_data_payload_json(const std::string& source, const AudioData& data,
+                                    const std::optional<std::string>& capture_id) {
+  std::string out = "{\"source\":";
+  core::append_json_string(out, source);
+  out += ",\"data\":";
+  core::append_json_bytes(out, data);
+  out += ",\"captureId\":";
+  if (capture_id) core::append_json_string(out, *capture_id);
+  else out += "null";
+  out += '}';
+  return out;
+}
+
 nlohmann::ordered_json audio_error_payload(const std::string& source, const std::string& message,
                                    const std::optional<std::string>& capture_id) {
   return {{"source", source}, {"message", message}, {"captureId", optional_text(capture_id)}};
@@ -46,9 +61,17 @@ nlohmann::ordered_json audio_error_payload(const std::string& source, const std:
 void emit_audio_data(core::EventSink& sink, const std::string& source, const AudioData& data,
                      const std::optional<std::string>& capture_id) {
   send_or_report("Failed to emit native audio data: ",
-                 [&] { sink.emit(kNativeAudioDataEvent, audio_data_payload(source, data, capture_id)); });
+                 [&] {
+                   if (sink.wants(kNativeAudioDataEvent))
+                     sink.emit_json(kNativeAudioDataEvent, audio_data_payload_json(source, data, capture_id));
+                 });
   if (source == "system") {
-    send_or_report("Failed to emit system audio data: ", [&] { sink.emit(kSystemAudioDataEvent, data_array(data)); });
+    send_or_report("Failed to emit system audio data: ", [&] {
+      if (!sink.wants(kSystemAudioDataEvent)) return;
+      std::string array;
+      core::append_json_bytes(array, data);
+      sink.emit_json(kSystemAudioDataEvent, std::move(array));
+    });
   }
 }
 

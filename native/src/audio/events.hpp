@@ -17,6 +17,9 @@ inline constexpr const char* kSystemAudioDataEvent = "system-audio-data";
 
 nlohmann::ordered_json audio_data_payload(const std::string& source, const AudioData& data,
                                   const std::optional<std::string>& capture_id);
+/** audio_data_payload written straight to JSON text, byte for byte what its dump() gives. */
+std::string audio_data_payload_json(const std::string& source, const AudioData& data,
+                                    const std::optional<std::string>& capture_id);
 nlohmann::ordered_json audio_error_payload(const std::string& source, const std::string& message,
                                    const std::optional<std::string>& capture_id);
 

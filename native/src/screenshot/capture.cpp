@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/json_bytes.hpp"
 #include "core/log.hpp"
 
 namespace brevanto::screenshot {
@@ -16,7 +17,7 @@ core::VoidResult finish(core::EventSink& sink, std::string_view mode, std::size_
                         Clock::time_point start, core::Result<CompressedImage> compressed) {
   if (!compressed) return core::error(compressed.error());
   const auto t0 = Clock::now();
-  sink.emit(kScreenshotEvent, screenshot_payload(compressed.value().jpeg_bytes));
+  if (sink.wants(kScreenshotEvent)) sink.emit_json(kScreenshotEvent, screenshot_payload_json(compressed.value().jpeg_bytes));
   times.emit = Clock::now() - t0;
   times.total = Clock::now() - start;
   log::info(kTimingTarget, format_timing_record(mode, screens, times, compressed.value()));
@@ -45,6 +46,13 @@ nlohmann::ordered_json screenshot_payload(const std::vector<std::uint8_t>& jpeg)
   array.reserve(jpeg.size());
   for (std::uint8_t b : jpeg) array.emplace_back(b);
   return nlohmann::ordered_json{{"image_data", std::move(bytes)}};
+}
+
+std::string screenshot_payload_json(const std::vector<std::uint8_t>& jpeg) {
+  std::string out = "{\"image_data\":";
+  core::append_json_bytes(out, jpeg);
+  out += '}';
+  return out;
 }
 
 std::string format_timing_record(std::string_view mode, std::size_t screens, const StageTimes& times,

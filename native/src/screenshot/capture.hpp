@@ -51,8 +51,9 @@ Rect normalize_corners(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
 /** The part of a global `area` on `screen`, relative to the screen; nothing when they do not meet. */
 std::optional<Rect> clip_to_screen(const Rect& area, const Rect& screen);
 
-/** {"image_data": [bytes…]} */
+/** {"image_data": [bytes…]} as a value, and the same written straight to JSON text (what goes out). */
 nlohmann::ordered_json screenshot_payload(const std::vector<std::uint8_t>& jpeg);
+std::string screenshot_payload_json(const std::vector<std::uint8_t>& jpeg);
 
 struct StageTimes {
   std::chrono::nanoseconds screen_list{0}, capture{0}, emit{0}, total{0};

@@ -15,6 +15,7 @@
 #include "core/log.hpp"
 #include "core/panic.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/ready_report.hpp"
 #include "shell/bridge.hpp"
 #include "shell/core_plugins.hpp"
 #include "shell/main_thread.hpp"
@@ -51,15 +52,6 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     webkit_permission_request_deny(request);
   }
   return TRUE;
-}
-
-const auto g_process_start = std::chrono::steady_clock::now();
-
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  static const bool report = std::getenv("BREVANTO_REPORT_READY") != nullptr;
-  if (!report || event != WEBKIT_LOAD_FINISHED) return;
-  const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_process_start).count();
-  std::fprintf(stderr, "brevanto: page-ready %.1f ms\n", ms);
 }
 
 }  // namespace
@@ -277,8 +269,8 @@ Window* App::create_window(const core::WindowConfig& config) {
   // Files dropped on the window must not replace the page.
   if (!config.drag_drop) gtk_drag_dest_unset(GTK_WIDGET(view));
   g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   reload_when_web_process_ends(view);
+  install_ready_report(content, view);
   install_bridge(*this, config.label, content, view);
   if (config.label == "main") {
     events_.attach(view);

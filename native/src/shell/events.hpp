@@ -19,6 +19,8 @@ class HostEvents : public core::EventSink {
   void attach(WebKitWebView* view);
 
   void emit(const std::string& event, nlohmann::ordered_json payload) override;
+  void emit_json(const std::string& event, std::string payload) override;
+  bool wants(const std::string& event) const override { return subscribed(event); }
 
   void subscribe(const std::string& event);
   void unsubscribe(const std::string& event);

@@ -123,7 +123,12 @@ Plugin window_plugin() {
        }},
       {"set_theme", [](App&, const Json& args) -> Result<Json> {
          const bool dark = args.is_object() && args.value("theme", Json()).is_string() && args["theme"] == "dark";
-         g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
+         // Setting it restyles every widget (tens of ms on the main thread) even when the value
+         // stays the same, and the page sends its theme at every start.
+         GtkSettings* settings = gtk_settings_get_default();
+         gboolean current = FALSE;
+         g_object_get(settings, "gtk-application-prefer-dark-theme", &current, nullptr);
+         if (static_cast<bool>(current) != dark) g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
          return nullptr;
        }},
       {"start_dragging", window_query([](GtkWindow* w) -> Json {

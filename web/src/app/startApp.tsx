@@ -2,7 +2,7 @@ import { lazy, StrictMode, Suspense } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
-import { restoreSecureSession, SECURE_SESSION_WARNING } from "@/auth";
+import { SECURE_SESSION_WARNING, startSecureSessionRestore } from "@/auth";
 import { getEndpointConfig } from "@/config";
 import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth";
 import { AppRouter } from "@/router/AppRouter";
@@ -16,7 +16,7 @@ import { AppProviders } from "./AppProviders";
  */
 export async function startApp(queryClient: QueryClient): Promise<Root> {
   try {
-    await restoreSecureSession();
+    await startSecureSessionRestore();
   } catch {
     console.warn(SECURE_SESSION_WARNING);
   }

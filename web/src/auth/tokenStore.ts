@@ -67,6 +67,17 @@ export async function restoreSecureSession(): Promise<void> {
   clearLocalAuthTokens();
 }
 
+let restoring: Promise<void> | null = null;
+
+/**
+ * Starts the start-up keychain read once and hands every caller the same promise, so the entry
+ * can start it before anything else runs and the first render waits for that same read.
+ */
+export function startSecureSessionRestore(): Promise<void> {
+  restoring ??= restoreSecureSession();
+  return restoring;
+}
+
 export async function storeAuthToken(token: string): Promise<void> {
   if (isDesktopShell()) {
     await keychain.storeAuthToken(token);

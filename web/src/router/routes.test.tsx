@@ -10,7 +10,7 @@ import { defineModal } from "./modals";
 import { Link, useModals, useNavigate, useParams } from "./navigation";
 import { classifyPageFile, fillPattern } from "./routeTable";
 import { REDIRECTS } from "./redirects";
-import { appRoutes, createRouteTree, type PageLoader } from "./routes";
+import { appRoutes, createRouteTree, preloadRoute, type PageLoader } from "./routes";
 
 describe("page file names", () => {
   it.each([
@@ -66,6 +66,23 @@ describe("the app's route table", () => {
     },
     FIRST_LOAD_TEST_MS,
   );
+
+  it("starts loading an address's layout and page together, following redirects, each once", () => {
+    const started: string[] = [];
+    const never = (name: string): PageLoader => () => {
+      started.push(name);
+      return new Promise(() => {});
+    };
+    const routes = createRouteTree(
+      { "../pages/_app.tsx": never("layout"), "../pages/home/index.tsx": never("home"), "../pages/me/index.tsx": never("me") },
+      { redirects: { "/": "/home", "/old": "/" } },
+    );
+    preloadRoute(routes, "/old");
+    expect([...started].sort()).toEqual(["home", "layout"]);
+    preloadRoute(routes, "/me");
+    preloadRoute(routes, "/home");
+    expect([...started].sort()).toEqual(["home", "layout", "me"]);
+  });
 
   it("refuses an address that is both a page and a redirect", () => {
     const pages: Record<string, PageLoader> = { "../pages/old.tsx": async () => ({ default: () => null }) };

@@ -1,5 +1,5 @@
-import { lazy, Suspense, type ComponentType, type LazyExoticComponent } from "react";
-import { Outlet, useLocation, type RouteObject } from "react-router-dom";
+import { createElement, lazy, Suspense, type ComponentType } from "react";
+import { matchRoutes, Outlet, useLocation, type RouteObject } from "react-router-dom";
 import { devPageModules } from "./devRoutes";
 import { Navigate } from "./navigation";
 import { REDIRECTS } from "./redirects";
@@ -8,12 +8,39 @@ import { buildPageTable, readModalKey } from "./routeTable";
 export type PageModule = { default: ComponentType };
 export type PageLoader = () => Promise<PageModule>;
 
+/**
+ * A lazily loaded page that can be asked to load ahead of its first render, and that renders
+ * without suspending once it has loaded (a plain lazy component suspends once even then).
+ */
+export interface PreloadablePage {
+  Page: ComponentType;
+  preload: () => Promise<PageModule>;
+}
+
+export function preloadablePage(load: PageLoader): PreloadablePage {
+  let loaded: ComponentType | null = null;
+  let loading: Promise<PageModule> | null = null;
+  const preload = () =>
+    (loading ??= load().then((module) => {
+      loaded = module.default;
+      return module;
+    }));
+  const Lazy = lazy(preload);
+  function Page() {
+    return loaded ? createElement(loaded) : <Lazy />;
+  }
+  return { Page, preload };
+}
+
+/** What a route of the tree needs to load before it can show: its page, or where it redirects. */
+type RouteHandle = { preload?: () => Promise<unknown>; redirect?: string };
+
 function RootRoute({
   Layout,
   modals,
 }: {
-  Layout: LazyExoticComponent<ComponentType> | null;
-  modals: Map<string, LazyExoticComponent<ComponentType>>;
+  Layout: ComponentType | null;
+  modals: Map<string, ComponentType>;
 }) {
   const location = useLocation();
   const Modal = modals.get(readModalKey(location.state));
@@ -40,20 +67,47 @@ export function createRouteTree(
   { base, redirects = {} }: { base?: string; redirects?: Readonly<Record<string, string>> } = {},
 ): RouteObject[] {
   const table = buildPageTable(modules, base);
-  const Layout = table.layout ? lazy(table.layout) : null;
+  const layout = table.layout ? preloadablePage(table.layout) : null;
   const modals = new Map([...table.modals].map(([key, load]) => [key, lazy(load)] as const));
   const children: RouteObject[] = table.pages.map(({ path, module }) => {
-    const Page = lazy(module);
-    return path === "/" ? { index: true, element: <Page /> } : { path, element: <Page /> };
+    const { Page, preload } = preloadablePage(module);
+    const handle: RouteHandle = { preload };
+    return path === "/" ? { index: true, element: <Page />, handle } : { path, element: <Page />, handle };
   });
   for (const [path, to] of Object.entries(redirects)) {
     if (table.pages.some((page) => page.path === path)) throw new Error(`${path} is both a page and a redirect`);
-    children.push({ path, element: <Navigate to={to} replace /> });
+    children.push({ path, element: <Navigate to={to} replace />, handle: { redirect: to } satisfies RouteHandle });
   }
   children.push({ path: "*", element: <Unmatched /> });
-  return [{ element: <RootRoute Layout={Layout} modals={modals} />, children }];
+  return [
+    {
+      element: <RootRoute Layout={layout?.Page ?? null} modals={modals} />,
+      handle: { preload: layout?.preload } satisfies RouteHandle,
+      children,
+    },
+  ];
 }
 
 const pageModules = import.meta.glob<PageModule>(["../pages/**/*.tsx", "!../pages/**/*.test.tsx"]);
 
 export const appRoutes = createRouteTree({ ...pageModules, ...devPageModules }, { redirects: REDIRECTS });
+
+/**
+ * Starts loading everything the page at `pathname` shows (the layout and the page, following
+ * redirects), all at once: rendering alone would load them one level after another.
+ */
+export function preloadRoute(routes: RouteObject[], pathname: string): void {
+  const seen = new Set<string>();
+  for (let path = pathname; !seen.has(path); ) {
+    seen.add(path);
+    const matches = matchRoutes(routes, path) ?? [];
+    let next: string | undefined;
+    for (const { route } of matches) {
+      const handle = route.handle as RouteHandle | undefined;
+      handle?.preload?.().catch(() => undefined); // a failed load shows when the page renders
+      next ??= handle?.redirect;
+    }
+    if (next === undefined) break;
+    path = next;
+  }
+}

@@ -219,9 +219,10 @@ describe("QaMessageCard rendering", () => {
     expect(screen.queryByTestId("answer-area")).toBeNull();
   });
 
-  it("marks a fast answer", () => {
+  it("marks a fast answer", async () => {
     render(<QaMessageCard {...props({ isAnswerEnd: true, answer: "**Yes**", fastResponse: true })} />);
     expect(screen.getByTitle("Ultra-fast mode")).toBeTruthy();
-    expect(screen.getByTestId("answer").querySelector("strong")?.textContent).toBe("Yes");
+    // The markdown renderer loads on first use.
+    await waitFor(() => expect(screen.getByTestId("answer").querySelector("strong")?.textContent).toBe("Yes"), { timeout: 10_000 });
   });
 });

@@ -23,7 +23,7 @@ import { runCardAnswerRequest, shouldSendAnswerRequest, type CardRequestHandle }
 import { copyAnswerAsText } from "./copyAnswer";
 import { FastResponseBadge } from "./FastResponseBadge";
 import { ImagePreview } from "./ImagePreview";
-import { MarkdownContent } from "./markdown/MarkdownContent";
+import { MarkdownContent } from "./markdown/LazyMarkdownContent";
 import { sanitizeQuestionHtml } from "./markdown/sanitizeQuestionHtml";
 import { isInsufficientCreditError } from "./streamErrors";
 import { ROLE_INTERVIEWER, type SessionMessage } from "./types";

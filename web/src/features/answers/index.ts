@@ -10,7 +10,7 @@ export {
   type UnreadCountOptions,
 } from "./UnreadAnswers";
 export { useScrollAnchor, type ScrollAnchorOptions } from "./useScrollAnchor";
-export { MarkdownContent, type MarkdownContentProps } from "./markdown/MarkdownContent";
+export { MarkdownContent, preloadMarkdownRenderer, type MarkdownContentProps } from "./markdown/LazyMarkdownContent";
 export {
   STREAM_PATCH_FLUSH_MS,
   createStreamMessageHandler,

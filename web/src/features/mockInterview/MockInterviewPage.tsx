@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation, useNavigate } from "react-router-dom";
 import Markdown from "react-markdown";
-import dayjs from "dayjs";
+import dayjs from "@/lib/dayjs";
 import { Bot, Mic, Square, User } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "@/components/ui/button";

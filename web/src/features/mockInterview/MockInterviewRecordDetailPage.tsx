@@ -2,7 +2,7 @@ import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { useQuery } from "@tanstack/react-query";
 import Markdown from "react-markdown";
-import dayjs from "dayjs";
+import dayjs from "@/lib/dayjs";
 import { useAuth } from "@/features/auth";
 import { getJobCategoryStyle } from "@/features/jobs";
 import { PageContainer } from "@/features/layout";

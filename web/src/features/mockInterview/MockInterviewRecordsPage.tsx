@@ -2,7 +2,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { keepPreviousData, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useLocation, useNavigate } from "react-router-dom";
-import dayjs from "dayjs";
+import dayjs from "@/lib/dayjs";
 import { toast } from "sonner";
 import { Button } from "@/components/ui/button";
 import { Pagination } from "@/components/ui/pagination";

@@ -2,7 +2,7 @@
  * The rules of the record lists, free of React: which modes exist, what a query asks the service,
  * how a row's status, duration and credits read.
  */
-import dayjs from "dayjs";
+import dayjs from "@/lib/dayjs";
 import { FileText, MessagesSquare, type LucideIcon } from "lucide-react";
 import { RecordStatus } from "@/api/enums";
 import type { CopilotRecordParams, RecordListEntry } from "@/api/types";

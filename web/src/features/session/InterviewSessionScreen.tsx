@@ -11,7 +11,7 @@ import { Send } from "lucide-react";
 import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import type { SessionMessage } from "@/features/answers";
+import { preloadMarkdownRenderer, type SessionMessage } from "@/features/answers";
 import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
@@ -63,6 +63,9 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   const [tutorialOpen, setTutorialOpen] = useState(false);
   const [finishConfirmOpen, setFinishConfirmOpen] = useState(false);
   const [starting, setStarting] = useState(false);
+
+  // Every answer on this page goes through the renderer: fetch it while the record loads.
+  useEffect(preloadMarkdownRenderer, []);
 
   // A narrow window cannot share system audio. Once the session runs the mode stays: switching
   // would drop the interviewer's side in the middle of the interview.

@@ -1,4 +1,4 @@
-import { act, render, screen } from "@testing-library/react";
+import { act, render, screen, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import i18next from "i18next";
 import "@/i18n";
@@ -63,7 +63,8 @@ describe("TranslationView", () => {
     expect(pending.map((p) => p.request.source)).toEqual(["The **answer**."]);
 
     act(() => pending[0].onResult(answer("[ja] Gur **nafjre**", false)));
-    expect(column().querySelector("strong")?.textContent).toBe("nafjre");
+    // The markdown renderer loads on first use.
+    await waitFor(() => expect(column().querySelector("strong")?.textContent).toBe("nafjre"), { timeout: 10_000 });
     expect(column().querySelector('[data-translation-segment="streaming"]')).not.toBeNull();
     act(() => pending[0].onResult(answer("[ja] Gur **nafjre**.", true)));
     expect(column().querySelector('[data-translation-segment="complete"]')?.textContent).toBe("[ja] Gur nafjre.");

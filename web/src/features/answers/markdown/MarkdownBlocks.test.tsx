@@ -48,7 +48,8 @@ describe("MarkdownContent rendered in pieces", () => {
     ["fences inside lists keep the document whole", "- a\n\n  ```\n  code\n\nafter\n\n```\nx\n\ny\n```\n\nend", null],
     ["an indented fence keeps the document whole", "  ```\ncode\n\nmore\n  ```\n\n $$\nx\n\ny\n $$\n\nend", null],
     ["an indented fence inside code keeps the document whole", "```\n    ```\n\nstill\n```\n\nend", null],
-    ["fences and math that interrupt paragraphs and tables", "text\n```\na\n\nb\n```\n\n| t |\n| - |\n| 1 |\n$$\nx\n\ny\n$$\n\nend", 3],
+    ["fences and math that interrupt paragraphs and tables", "text\n```\na\n\nb\n```\n\n| t |\n| - |\n| 1 |\n$$\nx\n\ny\n$$\n\nend", 4],
+    ["closed fences and math end their piece", "para\n```ts\nx\n```\nafter\n$$\ny\n$$\n    indented\n~~~\nz\n~~~\n- item", 6],
     ["display math with blank lines", "Sum:\n\n$$\na\n\nb\n$$\n\nnext $x$\n\n$$$$\n$$\n\nstill\n$$$$\n\n$$x^2$$ inline\n\nend", 6],
     ["a lone $$ inside a paragraph", "pay $$ 5\n\nnow $$\n\nstill\n$$\n\nafter", 3],
     ["tables", "| a | b |\n| - | - |\n| 1 | $x$ |\n\n| c |\n| - |\n| 2 |\ntail\n\ntext", 3],
@@ -57,7 +58,7 @@ describe("MarkdownContent rendered in pieces", () => {
     ["link definitions keep the document whole", "see [x] and [y][]\n\n[x]: https://e.com\n\n- [y]: https://f.com", null],
     ["footnotes keep the document whole", "a[^1] b[^2]\n\n[^2]: two\n\n[^1]: one\n\nend", null],
     ["HTML blocks keep the document whole", "<pre>\n\nx\n\n</pre>\n\n<!--\n\n-->\n\ny", null],
-    ["a longer answer", ANSWER, 3],
+    ["a longer answer", ANSWER, 9],
   ])("%s render as the whole document does", (_name, content, pieces) => {
     expect(actualSplit(content)?.length ?? null).toBe(pieces);
     expect(renderHtml(content, false, false)).toBe(renderHtml(content, false, true));

@@ -45,4 +45,25 @@ describe("MarkdownContent", () => {
     expect(view.querySelector("pre code")?.className).toContain("font-mono");
     expect(view.querySelector("pre code")?.className).not.toContain("bg-muted");
   });
+
+  it("highlights a streamed code block only once its fence has closed, and renders formulas", () => {
+    const open = "Sum $x^2$:\n\n```ts\nconst a = 1;";
+    const view = render(<MarkdownContent content={open} streaming />);
+    const code = () => view.container.querySelector("pre code");
+    expect(code()?.classList.contains("hljs")).toBe(false);
+    expect(code()?.textContent).toBe("const a = 1;\n");
+    expect(view.container.querySelector(".katex")).not.toBeNull();
+
+    view.rerender(<MarkdownContent content={`${open}\n\`\`\`\n\nnext`} streaming={false} />);
+    expect(code()?.classList.contains("hljs")).toBe(true);
+    expect(code()?.querySelector(".hljs-keyword")?.textContent).toBe("const");
+  });
+
+  it("shows a formula KaTeX cannot read as KaTeX's error, leaving the rest intact", () => {
+    render(<MarkdownContent content={"bad $\\frac{1}{$ and good $y$\n\n$$\n\\sqrt{2}\n$$"} />);
+    const view = screen.getByTestId("markdown-content");
+    expect(view.querySelector(".katex-error")?.textContent).toContain("\\frac{1}{");
+    expect(view.querySelectorAll(".katex").length).toBe(2);
+    expect(view.querySelector(".katex-display")).not.toBeNull();
+  });
 });

@@ -3,21 +3,23 @@ import ReactMarkdown, { type Components } from "react-markdown";
 import { ErrorBoundary } from "react-error-boundary";
 import remarkGfm from "remark-gfm";
 import remarkMath from "remark-math";
-import rehypeKatex from "rehype-katex";
 import rehypeHighlight from "rehype-highlight";
 import { mergeClassNames } from "@/lib/utils";
-import { closeOpenMarkdownBlocks } from "./closeOpenMarkdownBlocks";
+import { closeOpenMarkdownBlocks, endsInOpenFence } from "./closeOpenMarkdownBlocks";
 import { MarkdownCodeBlock, nodeText } from "./MarkdownCodeBlock";
+import { MATH_HTML_PROPERTY, MATH_HTML_TAG, rehypeHoldOpenCode, rehypeMathHtml } from "./rehypeStreamingAware";
 import { splitMarkdownBlocks } from "./splitMarkdownBlocks";
 import { useThrottledValue } from "./useThrottledValue";
 
 export const MARKDOWN_THROTTLE_MS = 80;
 
 const REMARK_PLUGINS = [remarkGfm, remarkMath];
+type RehypePlugins = NonNullable<ComponentPropsWithoutRef<typeof ReactMarkdown>["rehypePlugins"]>;
 // Only fenced code that names its language is highlighted: guessing costs time on every streamed piece.
-const REHYPE_PLUGINS = [rehypeKatex, [rehypeHighlight, { detect: false }]] as NonNullable<
-  ComponentPropsWithoutRef<typeof ReactMarkdown>["rehypePlugins"]
->;
+const HIGHLIGHT = [rehypeHighlight, { detect: false }];
+const REHYPE_PLUGINS = [rehypeMathHtml, HIGHLIGHT] as RehypePlugins;
+// For the piece that ends inside a code fence while streaming: that block waits for its closing fence.
+const REHYPE_PLUGINS_OPEN_CODE = [rehypeMathHtml, rehypeHoldOpenCode, HIGHLIGHT] as RehypePlugins;
 
 export interface MarkdownContentProps {
   content: string;
@@ -81,13 +83,29 @@ function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptio
     ),
     a: ({ node: _node, ...props }) => <a {...props} target="_blank" rel="noreferrer" />,
     input: ({ node: _node, ...props }) => <input {...props} disabled />,
-  };
+    // KaTeX's own markup, rendered once per formula (rehypeStreamingAware); the wrapper takes no box.
+    [MATH_HTML_TAG]: (props: Record<string, unknown>) => (
+      <span className="contents" dangerouslySetInnerHTML={{ __html: String(props[MATH_HTML_PROPERTY] ?? "") }} />
+    ),
+  } as Components;
 }
 
 // Memoised per piece so that KaTeX and highlighting run once for each finished piece of a streamed answer.
-const MarkdownBlock = memo(function MarkdownBlock({ text, components }: { text: string; components: Components }) {
+const MarkdownBlock = memo(function MarkdownBlock({
+  text,
+  components,
+  openCode,
+}: {
+  text: string;
+  components: Components;
+  openCode: boolean;
+}) {
   return (
-    <ReactMarkdown remarkPlugins={REMARK_PLUGINS} rehypePlugins={REHYPE_PLUGINS} components={components}>
+    <ReactMarkdown
+      remarkPlugins={REMARK_PLUGINS}
+      rehypePlugins={openCode ? REHYPE_PLUGINS_OPEN_CODE : REHYPE_PLUGINS}
+      components={components}
+    >
       {text}
     </ReactMarkdown>
   );
@@ -107,6 +125,7 @@ export const MarkdownContent = memo(function MarkdownContent({
   const throttled = useThrottledValue(content, MARKDOWN_THROTTLE_MS, streaming);
   const text = useMemo(() => closeOpenMarkdownBlocks(throttled, streaming), [throttled, streaming]);
   const blocks = useMemo(() => splitMarkdownBlocks(text) ?? [text], [text]);
+  const openCode = useMemo(() => streaming && endsInOpenFence(throttled), [throttled, streaming]);
   const inheritFontSize = typeof fontSizePx === "number";
   const components = useMemo(
     () => buildComponents({ fitWidth, isMobile, inheritFontSize }),
@@ -116,7 +135,7 @@ export const MarkdownContent = memo(function MarkdownContent({
 
   return (
     <div
-      className={mergeClassNames(PROSE, fitWidth && "markdown-fit", className)}
+      className={mergeClassNames(PROSE, fitWidth && "markdown-fit", streaming && "markdown-stream", className)}
       style={style}
       data-testid="markdown-content"
       data-streaming={streaming ? "true" : "false"}
@@ -133,7 +152,7 @@ export const MarkdownContent = memo(function MarkdownContent({
           // The whole document separates its top-level elements with a newline; pieces keep that.
           <Fragment key={index}>
             {index > 0 && "\n"}
-            <MarkdownBlock text={block} components={components} />
+            <MarkdownBlock text={block} components={components} openCode={openCode && index === blocks.length - 1} />
           </Fragment>
         ))}
       </ErrorBoundary>

@@ -39,11 +39,21 @@ function appendLine(text: string, line: string): string {
   return text.endsWith("\n") ? text + line : `${text}\n${line}`;
 }
 
+function lastOpenFence(text: string): Fence | null {
+  let open: Fence | null = null;
+  for (const line of text.split("\n")) open = stepFence(open, line).open;
+  return open;
+}
+
+/** Whether the text ends inside a code fence (a streamed code block not finished yet). */
+export function endsInOpenFence(text: string): boolean {
+  return lastOpenFence(text) !== null;
+}
+
 export function closeOpenMarkdownBlocks(text: string, streaming: boolean): string {
   if (!streaming || !text) return text;
 
-  let open: Fence | null = null;
-  for (const line of text.split("\n")) open = stepFence(open, line).open;
+  const open = lastOpenFence(text);
   let result = open ? appendLine(text, open.marker.repeat(open.length)) : text;
 
   let fence: Fence | null = null;

@@ -26,19 +26,25 @@ export function splitMarkdownBlocks(text: string): string[] | null {
   let fence: { marker: string; length: number } | null = null;
   let math: { length: number } | null = null;
   let afterBlank = false;
+  // A closed fence or display math ends its block whatever follows, and a fence opening ends the
+  // block before it: cutting there keeps a code block and its neighbours apart while they stream.
+  let afterClose = false;
 
   for (const line of lines) {
     const blank = BLANK.test(line);
-    if (!fence && !math && afterBlank && !blank && !CONTINUES.test(line) && current.length > 0) {
+    const opensFence = !fence && !math && FENCE_OPEN.test(line);
+    const cut = afterClose || opensFence || (afterBlank && !blank && !CONTINUES.test(line));
+    if (!fence && !math && cut && current.length > 0) {
       blocks.push(trimBlankEnd(current));
       current = [];
     }
+    afterClose = false;
     if (current.length > 0 || !blank) current.push(line);
 
     if (fence) {
-      if (closes(line, fence.marker, fence.length)) fence = null;
+      if (closes(line, fence.marker, fence.length)) [fence, afterClose] = [null, true];
     } else if (math) {
-      if (closes(line, "$", math.length)) math = null;
+      if (closes(line, "$", math.length)) [math, afterClose] = [null, true];
     } else {
       const open = FENCE_OPEN.exec(line);
       const mathOpen = MATH_OPEN.exec(line);

@@ -1,6 +1,6 @@
 /** One exchange on the viewer: the question, its pictures, the reasoning and the answer. */
 import { memo, useEffect, useRef, useState, type CSSProperties } from "react";
-import dayjs from "dayjs";
+import dayjs from "@/lib/dayjs";
 import { ChevronDown, ChevronUp, Loader2, TriangleAlert } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { Button } from "@/components/ui/button";

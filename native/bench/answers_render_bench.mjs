@@ -1,0 +1,42 @@
+#!/usr/bin/env node
+// Re-render cost of a streaming answer in the host's WebKitGTK: the same answer and in-page
+// measurement as the Chromium benchmark (web/bench/answersProbe.mjs), on the answers test page of
+// the host built around the web test build (brevanto-test-pages).
+//   flock /tmp/brevanto-8002.lock native/e2e/run.sh --program ../bench/answers_render_bench.mjs [batches]
+import { resolve, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { privateHome } from "../e2e/lib/desktop.mjs";
+import { startSession, waitFor } from "../e2e/lib/webdriver.mjs";
+import { BATCH_MS, buildAnswer, measureInPage, report } from "../../web/bench/answersProbe.mjs";
+
+const batches = Number(process.argv[2] ?? 120);
+const here = dirname(fileURLToPath(import.meta.url));
+const binary = process.env.BREVANTO_TEST_PAGES_BINARY ?? resolve(here, "../build/brevanto-test-pages");
+const answer = buildAnswer();
+
+const home = privateHome();
+const driver = await startSession({ binary, env: home.env });
+const s = driver.session;
+try {
+  await s.cmd("POST", "/timeouts", { script: 120000 });
+  // The app has settled once the root address has moved on to home.
+  await waitFor(() => s.execute("return location.pathname === '/home' && !!document.querySelector('#root *')"), {
+    message: "app",
+    timeout: 30000,
+  });
+  await s.execute("location.assign('/__answers?record=0&bench=1')");
+  await waitFor(() => s.execute("return !!document.querySelector('[data-testid=\"bench-view\"]') && !!window.__answersBench"), {
+    message: "benchmark view",
+    timeout: 20000,
+  });
+  const samples = await s.executeAsync(
+    `const done = arguments[arguments.length - 1];
+     (${measureInPage.toString()})(arguments[0]).then(done, (error) => done({ error: String(error) }));`,
+    { text: answer, count: batches, gap: BATCH_MS },
+  );
+  if (samples.error) throw new Error(samples.error);
+  report("host WebKitGTK", answer, samples);
+} finally {
+  await driver.stop();
+  home.cleanup();
+}

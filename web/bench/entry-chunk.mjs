@@ -1,0 +1,71 @@
+#!/usr/bin/env node
+// What the entry chunk holds: builds the production front end with source maps into a temporary
+// folder and prints the entry chunk's size, what it preloads, and its bytes by package (or by
+// source folder for the project's own code).
+//   node bench/entry-chunk.mjs [top]
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { TraceMap, eachMapping } from "@jridgewell/trace-mapping";
+
+const top = Number(process.argv[2] ?? 25);
+const web = join(dirname(fileURLToPath(import.meta.url)), "..");
+const out = mkdtempSync(join(tmpdir(), "brevanto-entry-"));
+try {
+  execFileSync("npx", ["vite", "build", "--sourcemap", "--manifest", "--outDir", out, "--emptyOutDir", "--logLevel", "warn"], {
+    cwd: web,
+    stdio: "inherit",
+  });
+  const manifest = JSON.parse(readFileSync(join(out, ".vite/manifest.json"), "utf8"));
+  const [, entry] = Object.entries(manifest).find(([, chunk]) => chunk.isEntry);
+  const code = readFileSync(join(out, entry.file), "utf8");
+  const html = readFileSync(join(out, "index.html"), "utf8");
+  const preloads = [...html.matchAll(/rel="modulepreload"[^>]*href="([^"]+)"/g)].map((m) => m[1]);
+  console.log(`entry ${entry.file}: ${(code.length / 1024).toFixed(0)} KiB; static imports: ${(entry.imports ?? []).length}; preloaded in the page: ${preloads.length ? preloads.join(", ") : "none"}`);
+  for (const file of entry.imports ?? []) {
+    const size = readFileSync(join(out, manifest[file].file)).length;
+    console.log(`  imports ${manifest[file].file} ${(size / 1024).toFixed(0)} KiB`);
+  }
+
+  // Bytes of generated code per original source, from the distance between consecutive mappings.
+  const map = new TraceMap(readFileSync(join(out, entry.file + ".map"), "utf8"));
+  const lines = code.split("\n");
+  const bySource = new Map();
+  let previous = null;
+  const charge = (mapping, endLine, endColumn) => {
+    if (!mapping?.source) return;
+
+    let bytes = 0;
+    if (endLine === mapping.generatedLine) bytes = endColumn - mapping.generatedColumn;
+    else {
+      bytes = lines[mapping.generatedLine - 1].length - mapping.generatedColumn;
+      for (let l = mapping.generatedLine; l < endLine - 1; l++) bytes += lines[l].length + 1;
+      bytes += endColumn;
+    }
+    // A long stretch without mappings is data the build inlined (the locale catalogue), not code.
+    const source = bytes > 4096 ? "(long unmapped stretches: inlined data such as the locale catalogue and CSS text)" : mapping.source;
+    bySource.set(source, (bySource.get(source) ?? 0) + bytes);
+  };
+  eachMapping(map, (m) => {
+    if (previous) charge(previous, m.generatedLine, m.generatedColumn);
+    previous = m;
+  });
+  if (previous) charge(previous, lines.length, lines.at(-1).length);
+
+  const group = (source) => {
+    const pkg = /node_modules\/((?:@[^/]+\/)?[^/]+)/.exec(source);
+    if (pkg) return pkg[1];
+    const own = /src\/((?:features|components|pages|lib|api|auth|router|platform|app|styles|i18n|locales|config|dev)\/[^/]+|[^/]+)/.exec(source);
+    return own ? `src/${own[1]}` : source;
+  };
+  const byGroup = new Map();
+  for (const [source, bytes] of bySource) byGroup.set(group(source), (byGroup.get(group(source)) ?? 0) + bytes);
+  console.log(`largest parts of the entry chunk (KiB):`);
+  for (const [name, bytes] of [...byGroup].sort((a, b) => b[1] - a[1]).slice(0, top)) {
+    console.log(`  ${(bytes / 1024).toFixed(1).padStart(7)}  ${name}`);
+  }
+} finally {
+  rmSync(out, { recursive: true, force: true });
+}
