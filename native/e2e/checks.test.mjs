@@ -6,13 +6,12 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
-import { api, startService } from "./lib/service.mjs";
-import { MICROPHONE_SINK, playLoop, startPrivatePulse } from "./lib/pulse.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+import { api } from "./lib/service.mjs";
+import { MICROPHONE_SINK, playLoop } from "./lib/pulse.mjs";
+import { startSoundHost } from "./lib/soundHost.mjs";
 
 export const SCREENSHOT = "/tmp/brevanto-audio-checks.png";
 export const LIVE_SCREENSHOT = "/tmp/brevanto-audio-chips.png";
@@ -23,29 +22,17 @@ const attribute = (selector, name) =>
 const click = (selector) => `document.querySelector('${selector}').click(); return true;`;
 
 describe("checks before a live interview in the desktop host", () => {
-  let work, pulse, service, home, driver, s, tone;
+  let host, work, pulse, service, s, tone;
 
   before(async () => {
-    work = mkdtempSync(join(tmpdir(), "brevanto-checks-native-"));
-    pulse = await startPrivatePulse(work, { microphone: true });
+    host = await startSoundHost("checks-native", { microphone: true });
+    ({ work, pulse, service, s } = host);
     tone = join(work, "tone.wav");
     execFileSync("sox", ["-n", "-r", "48000", "-c", "1", "-b", "16", tone, "synth", "2", "sine", "330", "vol", "0.3"]);
-    service = await startService();
-    home = privateHome();
-    driver = await startSession({ binary: BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
-    s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 20000,
-    });
   });
 
   after(async () => {
-    await driver?.stop();
-    home?.cleanup();
-    await service?.stop();
-    await pulse?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
+    await host?.stop();
   });
 
   test("the checklist is ready, the notice warns of a low balance, and both audio checks pass", async () => {

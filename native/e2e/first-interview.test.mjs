@@ -7,13 +7,12 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
-import { api, startService } from "./lib/service.mjs";
-import { MICROPHONE_SINK, OUTPUT_SINK, play, playLoop, startPrivatePulse } from "./lib/pulse.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+import { api } from "./lib/service.mjs";
+import { MICROPHONE_SINK, OUTPUT_SINK, play, playLoop } from "./lib/pulse.mjs";
+import { startSoundHost } from "./lib/soundHost.mjs";
 
 const EMAIL = "first.interview@example.com";
 const COMPANY = "Acme Robotics";
@@ -49,7 +48,7 @@ const text = (selector) => `return document.querySelector('${selector}')?.innerT
 const SESSION = '[data-testid="interview-session"]';
 
 describe("a first interview in the desktop host, from the first screen", () => {
-  let work, pulse, service, home, driver, s, tone, question;
+  let host, work, pulse, service, s, tone, question;
 
   const clickWhenReady = (selector, message, timeout = 15000) =>
     waitFor(() => s.execute(CLICK, selector), { message, timeout });
@@ -62,8 +61,8 @@ describe("a first interview in the desktop host, from the first screen", () => {
     [...service.log.text.matchAll(/sign-in code for (\S+): (\d{6})/g)].filter((m) => m[1] === email).at(-1)?.[2];
 
   before(async () => {
-    work = mkdtempSync(join(tmpdir(), "brevanto-first-interview-"));
-    pulse = await startPrivatePulse(work, { microphone: true });
+    host = await startSoundHost("first-interview", { microphone: true });
+    ({ work, pulse, service, s } = host);
     tone = join(work, "tone.wav");
     execFileSync("sox", ["-n", "-r", "48000", "-c", "1", "-b", "16", tone, "synth", "2", "sine", "330", "vol", "0.3"]);
     const spoken = join(work, "spoken.wav");
@@ -73,24 +72,10 @@ describe("a first interview in the desktop host, from the first screen", () => {
     execFileSync("sox", [spoken, trimmed, "reverse", "silence", "1", "0.01", "0.5%", "reverse"]);
     // Quiet before and after the words, so the recognizer hears the question start and end.
     execFileSync("sox", [trimmed, question, "pad", "0.5", "2.5"]);
-    service = await startService();
-    home = privateHome();
-    driver = await startSession({ binary: BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
-    s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 30000,
-    });
   });
 
   after(async () => {
-    await driver?.stop();
-    // The keyring is shared by every test of the run: leave it signed out.
-    await clearStoredSignIn();
-    home?.cleanup();
-    await service?.stop();
-    await pulse?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
+    await host?.stop();
   });
 
   test("sign in, start an interview, pass the checks, get an answer, finish and read it back", async () => {

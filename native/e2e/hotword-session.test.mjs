@@ -4,21 +4,20 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
-import { api, startService } from "./lib/service.mjs";
-import { OUTPUT_SINK, play, startPrivatePulse } from "./lib/pulse.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+import { api } from "./lib/service.mjs";
+import { OUTPUT_SINK, play } from "./lib/pulse.mjs";
 import { CHOOSE_OPTION, CLICK, FILL, MARK_BY_TEXT, textOf } from "./lib/pageScripts.mjs";
+import { startSoundHost } from "./lib/soundHost.mjs";
 
 const HEARD = "How would you run kubernetes and postgresql in production?";
 const WITH_HOTWORDS = "How would you run Kubernetes and PostgreSQL in production?";
 export const SCREENSHOT = "/tmp/brevanto-hotword-session.png";
 
 describe("a hot-word library in a live interview in the desktop host", () => {
-  let work, pulse, service, home, driver, s, spoken;
+  let host, work, pulse, service, s, spoken;
 
   const clickWhenReady = (selector, message, timeout = 15000) => waitFor(() => s.execute(CLICK, selector), { message, timeout });
   // A real click (Radix menus open on pointer events) on an element found by its text.
@@ -29,30 +28,17 @@ describe("a hot-word library in a live interview in the desktop host", () => {
   const status = () => s.execute(`return document.querySelector('[data-testid="interview-session"]')?.dataset.status ?? null`);
 
   before(async () => {
-    work = mkdtempSync(join(tmpdir(), "brevanto-hotword-session-"));
-    pulse = await startPrivatePulse(work);
+    host = await startSoundHost("hotword-session");
+    ({ work, pulse, service, s } = host);
     const raw = join(work, "raw.wav");
     spoken = join(work, "spoken.wav");
     execFileSync("espeak-ng", ["-v", "en-us", "-s", "150", "-w", raw, HEARD]);
     // Quiet before and after the words, so the recogniser hears the question start and end.
     execFileSync("sox", [raw, spoken, "pad", "0.5", "2.5"]);
-    service = await startService();
-    home = privateHome();
-    driver = await startSession({ binary: BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
-    s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 30000,
-    });
   });
 
   after(async () => {
-    await driver?.stop();
-    await clearStoredSignIn();
-    home?.cleanup();
-    await service?.stop();
-    await pulse?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
+    await host?.stop();
   });
 
   test("the library chosen at the start rewrites the recognised question", async () => {

@@ -5,14 +5,13 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
-import { api, startService } from "./lib/service.mjs";
-import { MICROPHONE_SINK, playLoop, recordSink, startPrivatePulse } from "./lib/pulse.mjs";
+import { waitFor } from "./lib/webdriver.mjs";
+import { api } from "./lib/service.mjs";
+import { MICROPHONE_SINK, playLoop, recordSink } from "./lib/pulse.mjs";
 import { CLICK, FILL, MARK_BY_TEXT } from "./lib/pageScripts.mjs";
+import { startSoundHost } from "./lib/soundHost.mjs";
 
 export const SCREENSHOT = "/tmp/brevanto-mock-interview-host.png";
 
@@ -31,34 +30,21 @@ const INSTRUMENT = `
 const count = (testId) => `return document.querySelectorAll('[data-testid="${testId}"]').length;`;
 
 describe("a voice mock interview in the desktop host", () => {
-  let work, pulse, service, home, driver, s, answer;
+  let host, work, pulse, service, s, answer;
 
   const clickWhenReady = (selector, message, timeout = 15000) => waitFor(() => s.execute(CLICK, selector), { message, timeout });
 
   before(async () => {
-    work = mkdtempSync(join(tmpdir(), "brevanto-mock-native-"));
-    pulse = await startPrivatePulse(work, { microphone: true });
+    host = await startSoundHost("mock-native", { microphone: true });
+    ({ work, pulse, service, s } = host);
     const spoken = join(work, "spoken.wav");
     answer = join(work, "answer.wav");
     execFileSync("espeak-ng", ["-v", "en-us", "-s", "150", "-w", spoken, "I led the payments team and rebuilt our billing service."]);
     execFileSync("sox", [spoken, "-r", "48000", "-c", "1", "-b", "16", answer, "pad", "0.3", "1.5"]);
-    service = await startService();
-    home = privateHome();
-    driver = await startSession({ binary: BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
-    s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 30000,
-    });
   });
 
   after(async () => {
-    await driver?.stop();
-    await clearStoredSignIn();
-    home?.cleanup();
-    await service?.stop();
-    await pulse?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
+    await host?.stop();
   });
 
   test("start for a position, hear the welcome, answer one question by voice, and end", async () => {

@@ -4,13 +4,12 @@
 // once; narrowing the window to 700 px switches to the narrow layout and keeps the live session.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
-import { BINARY, privateHome, visibleWindows, xdotool } from "./lib/desktop.mjs";
-import { api, startService } from "./lib/service.mjs";
-import { startPrivatePulse } from "./lib/pulse.mjs";
+import { waitFor, sleep } from "./lib/webdriver.mjs";
+import { visibleWindows, xdotool } from "./lib/desktop.mjs";
+import { api } from "./lib/service.mjs";
+import { startSoundHost } from "./lib/soundHost.mjs";
 
 const LEVEL_2_CENTS = 1900;
 export const WIDE_SCREENSHOT = "/tmp/brevanto-session-screen-wide.png";
@@ -44,7 +43,7 @@ const WATCH_SYNC = `
 `;
 
 describe("the session screen in the desktop host", () => {
-  let work, pulse, service, home, driver, s, token, userId, recordId, windowId;
+  let host, work, pulse, service, s, token, userId, recordId, windowId;
 
   const status = () => s.execute(`return ${q('[data-testid="interview-session"]')}?.dataset.status ?? null`);
   const layout = () => s.execute(`return ${q('[data-testid="interview-session"]')}?.dataset.layout ?? null`);
@@ -75,16 +74,8 @@ describe("the session screen in the desktop host", () => {
   }
 
   before(async () => {
-    work = mkdtempSync(join(tmpdir(), "brevanto-session-screen-"));
-    pulse = await startPrivatePulse(work, { microphone: true });
-    service = await startService();
-    home = privateHome();
-    driver = await startSession({ binary: BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
-    s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 20000,
-    });
+    host = await startSoundHost("session-screen", { microphone: true });
+    ({ work, pulse, service, s } = host);
     [windowId] = await waitFor(() => visibleWindows().then((w) => (w.length ? w : null)), { message: "the host's window" });
     await resize(1280, 860);
     ({ token, user_id: userId } = await api("/__test/users", { body: { member_days: 30 } }));
@@ -97,11 +88,7 @@ describe("the session screen in the desktop host", () => {
   });
 
   after(async () => {
-    await driver?.stop();
-    home?.cleanup();
-    await service?.stop();
-    await pulse?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
+    await host?.stop();
   });
 
   test("a level-1 user is refused a level-2 tool by the menu and by the service", async () => {

@@ -6,13 +6,12 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
-import { api, startService } from "./lib/service.mjs";
-import { OUTPUT_SINK, play, startPrivatePulse } from "./lib/pulse.mjs";
+import { waitFor, sleep } from "./lib/webdriver.mjs";
+import { api } from "./lib/service.mjs";
+import { OUTPUT_SINK, play } from "./lib/pulse.mjs";
+import { startSoundHost } from "./lib/soundHost.mjs";
 
 const QUESTION = "Could you tell me about your last project?";
 const ANSWER = "In my last project I led the **payments** rewrite, moving batch jobs to a streaming pipeline.";
@@ -43,11 +42,11 @@ const INSTRUMENT = `
 `;
 
 describe("a live interview in the desktop host", () => {
-  let work, pulse, service, home, driver, s, wav, speechSeconds;
+  let host, work, pulse, service, s, wav, speechSeconds;
 
   before(async () => {
-    work = mkdtempSync(join(tmpdir(), "brevanto-session-native-"));
-    pulse = await startPrivatePulse(work);
+    host = await startSoundHost("session-native");
+    ({ work, pulse, service, s } = host);
     const spoken = join(work, "spoken.wav");
     wav = join(work, "question.wav");
     const trimmed = join(work, "trimmed.wav");
@@ -57,22 +56,10 @@ describe("a live interview in the desktop host", () => {
     speechSeconds = Number(execFileSync("soxi", ["-D", trimmed]).toString().trim());
     // Silence after the words, so the recognizer hears the question end.
     execFileSync("sox", [trimmed, wav, "pad", String(LEAD_SECONDS), "2.5"]);
-    service = await startService();
-    home = privateHome();
-    driver = await startSession({ binary: BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
-    s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 20000,
-    });
   });
 
   after(async () => {
-    await driver?.stop();
-    home?.cleanup();
-    await service?.stop();
-    await pulse?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
+    await host?.stop();
   });
 
   test("a spoken question is answered on screen, and the record finishes", async () => {
