@@ -13,6 +13,7 @@ import { waitFor } from "./lib/webdriver.mjs";
 import { api } from "./lib/service.mjs";
 import { MICROPHONE_SINK, OUTPUT_SINK, play, playLoop } from "./lib/pulse.mjs";
 import { startSoundHost } from "./lib/soundHost.mjs";
+import { FILL } from "./lib/pageScripts.mjs";
 
 const EMAIL = "first.interview@example.com";
 const COMPANY = "Acme Robotics";
@@ -22,15 +23,6 @@ const ANSWER = "In my last project I led the **payments** rewrite, moving batch 
 export const SCREENSHOT = "/tmp/brevanto-first-interview.png";
 
 
-// Sets an input the way typing does, so React sees the change.
-const FILL = `
-  const [selector, value] = arguments;
-  const input = document.querySelector(selector);
-  if (!input) return false;
-  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-  setter.call(input, value);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-  return true;`;
 // A button by its text inside `scope`, only once it is enabled.
 const CLICK_BUTTON = `
   const [scope, text] = arguments;

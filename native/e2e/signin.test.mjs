@@ -7,6 +7,7 @@ import { promisify } from "node:util";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
+import { FILL } from "./lib/pageScripts.mjs";
 
 const run = promisify(execFile);
 const EMAIL = "desk.user@example.com";
@@ -23,15 +24,6 @@ after(async () => {
   home?.cleanup();
 });
 
-// Sets an input the way typing does, so React sees the change.
-const FILL = `
-  const [selector, value] = arguments;
-  const input = document.querySelector(selector);
-  if (!input) return false;
-  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-  setter.call(input, value);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-  return true;`;
 const CLICK_BUTTON = `
   const [text] = arguments;
   // The dialog's own buttons first: the sidebar has a "Sign in" button of its own behind the dialog.
