@@ -138,14 +138,15 @@ describe("settings and window shortcuts in the desktop host", () => {
 
     await click(above);
     await waitFor(async () => (await wmState(id)).includes("_NET_WM_STATE_ABOVE"), { message: "_NET_WM_STATE_ABOVE" });
-    assert.equal(await checked(above), true);
+    // The window manager can take the state before the switch's command has answered the page.
+    await waitFor(() => checked(above), { message: "always-on-top switch on" });
 
     // The status icon goes with the taskbar entry: both are ways back to a hidden window.
     assert.equal((await oneItem(watcher, "status icon")).status, "Active");
     await click(taskbar);
     await waitFor(async () => (await wmState(id)).includes("_NET_WM_STATE_SKIP_TASKBAR"), { message: "_NET_WM_STATE_SKIP_TASKBAR" });
     await waitFor(async () => (await oneItem(watcher, "status icon")).status === "Passive", { message: "status icon hidden" });
-    assert.equal(await checked(taskbar), true);
+    await waitFor(() => checked(taskbar), { message: "hide-taskbar switch on" });
     assert.equal(await s.execute("return localStorage.getItem('skipTaskbarEnabled')"), "true");
 
     // While the icon is hidden the show/hide shortcut is the way back: changing it is refused.

@@ -51,7 +51,9 @@ describe("host start-up", () => {
   });
 
   test("an address with a stray percent sign still loads the page", async () => {
-    for (const address of ["brevanto://localhost/me?q=100%", "brevanto://localhost/100%", "brevanto://localhost/home#50%"]) {
+    // Each address differs from the one before it outside the fragment: "/100%" is redirected to
+    // "/home" by the page, and "/home#50%" from there would only scroll, never load.
+    for (const address of ["brevanto://localhost/me?q=100%", "brevanto://localhost/100%", "brevanto://localhost/home?from=test#50%"]) {
       await s.execute("window.__previousPage = true");
       await s.navigate(address);
       await waitFor(() => s.execute("return !window.__previousPage && document.readyState === 'complete' && !!document.querySelector('#root *')"), {
