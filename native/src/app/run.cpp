@@ -20,6 +20,7 @@
 #include "core/toggle_shortcut.hpp"
 #include "shell/app.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/rendering.hpp"
 
 namespace brevanto::app_lib {
 namespace {
@@ -90,6 +91,7 @@ void setup_app(shell::App& app) {
 }
 
 int run(int argc, char** argv) {
+  shell::choose_page_painting();
   shell::LaunchOptions options;
   for (int i = 0; i < argc; ++i) {
     options.args.emplace_back(argv[i]);

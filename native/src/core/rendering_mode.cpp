@@ -2,20 +2,9 @@
 
 namespace brevanto::core {
 
-Compositing choose_compositing(std::optional<std::string_view> setting, bool has_graphics_device) {
-  if (setting == "always") return Compositing::Always;
-  if (setting == "never") return Compositing::Never;
-  if (setting == "on-demand") return Compositing::OnDemand;
-  return has_graphics_device ? Compositing::OnDemand : Compositing::Never;
-}
-
-std::string_view to_string(Compositing mode) {
-  switch (mode) {
-    case Compositing::Always: return "always";
-    case Compositing::Never: return "never";
-    case Compositing::OnDemand: break;
-  }
-  return "on-demand";
+std::optional<std::string_view> cpu_painting_value(std::optional<std::string_view> current, bool has_graphics_device) {
+  if (current || has_graphics_device) return std::nullopt;
+  return "1";
 }
 
 }  // namespace brevanto::core

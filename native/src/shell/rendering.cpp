@@ -20,26 +20,16 @@ bool has_graphics_device() {
   return any;
 }
 
-WebKitHardwareAccelerationPolicy to_policy(core::Compositing mode) {
-  switch (mode) {
-    case core::Compositing::Always: return WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
-    case core::Compositing::Never: return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
-    case core::Compositing::OnDemand: break;
-  }
-  return WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
-}
-
 }  // namespace
 
-void apply_rendering_mode(WebKitSettings* settings) {
-  static const core::Compositing mode = [] {
-    const char* value = std::getenv(std::string(core::kCompositingVariable).c_str());
-    const auto chosen = core::choose_compositing(value ? std::optional<std::string_view>(value) : std::nullopt,
-                                                 has_graphics_device());
-    log::info("shell", std::string("page compositing: ") + std::string(core::to_string(chosen)));
-    return chosen;
-  }();
-  webkit_settings_set_hardware_acceleration_policy(settings, to_policy(mode));
+void choose_page_painting() {
+  const std::string name(core::kCpuPaintingVariable);
+  const char* current = std::getenv(name.c_str());
+  const auto value = core::cpu_painting_value(current ? std::optional<std::string_view>(current) : std::nullopt,
+                                              has_graphics_device());
+  if (!value) return;
+  setenv(name.c_str(), std::string(*value).c_str(), 0);
+  log::info("shell", "no graphics device: the page is painted on the CPU");
 }
 
 }  // namespace brevanto::shell

@@ -1,9 +1,9 @@
 #pragma once
-#include <webkit2/webkit2.h>
 
 namespace brevanto::shell {
 
-/** Sets how `settings` composite the page on this machine (see core/rendering_mode.hpp). */
-void apply_rendering_mode(WebKitSettings* settings);
+/** Chooses how web processes paint (see core/rendering_mode.hpp). Call before any thread starts:
+ *  it may set an environment variable the web processes inherit. */
+void choose_page_painting();
 
 }  // namespace brevanto::shell

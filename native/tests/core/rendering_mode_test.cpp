@@ -1,30 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/rendering_mode.hpp"
 
 namespace {
-using brevanto::core::choose_compositing;
-using brevanto::core::Compositing;
+using brevanto::core::cpu_painting_value;
 
-TEST(ChooseCompositing, FollowsTheGraphicsDeviceUnlessTheSettingSaysOtherwise) {
+TEST(CpuPaintingValue, OnlyWithoutAGraphicsDeviceAndOnlyWhenNobodyChose) {
   struct Case {
-    std::optional<std::string_view> setting;
+    std::optional<std::string_view> current;
     bool device;
-    Compositing expected;
+    std::optional<std::string_view> expected;
   } cases[] = {
-      {std::nullopt, true, Compositing::OnDemand},
-      {std::nullopt, false, Compositing::Never},
-      {"auto", false, Compositing::Never},
-      {"", true, Compositing::OnDemand},
-      {"always", false, Compositing::Always},
-      {"never", true, Compositing::Never},
-      {"on-demand", false, Compositing::OnDemand},
-      {"ALWAYS", false, Compositing::Never},  // values are exact; anything else is "auto"
-      {"yes", true, Compositing::OnDemand},
+      {std::nullopt, false, "1"},
+      {std::nullopt, true, std::nullopt},
+      {"0", false, std::nullopt},  // a user who asked for GPU painting keeps it
+      {"", false, std::nullopt},
+      {"1", true, std::nullopt},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.setting.value_or("(unset)")) + (c.device ? " with a device" : " without a device"));
-    EXPECT_EQ(choose_compositing(c.setting, c.device), c.expected);
+    SCOPED_TRACE(std::string(c.current.value_or("(unset)")) + (c.device ? " with a device" : " without a device"));
+    EXPECT_EQ(cpu_painting_value(c.current, c.device), c.expected);
   }
 }
 
