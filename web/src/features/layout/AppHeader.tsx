@@ -35,10 +35,12 @@ export function AppHeader({ onMenuClick, clickThrough, screenShareProtectionStat
   const windows = isWindowsDesktopShell();
   const dragRegion = usesMacDesktopPaths() || windows;
 
+  // Solid, without a backdrop blur: on a machine without a GPU the compositor spent most of a second
+  // on the blur before the first frame; the same holds for the phone bars.
   return (
     <header
       className={mergeClassNames(
-        "sticky top-0 z-30 flex h-14 shrink-0 items-center gap-2 border-b bg-background/85 px-3 backdrop-blur md:px-6",
+        "sticky top-0 z-30 flex h-14 shrink-0 items-center gap-2 border-b bg-background px-3 md:px-6",
         windows && "windows-app-nav windows-titlebar-drag-region h-12",
         className,
       )}

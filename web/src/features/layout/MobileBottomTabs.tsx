@@ -17,7 +17,7 @@ export function MobileBottomTabs({ visible }: { visible: boolean }) {
       <nav
         aria-label={t("aria.mobileTabNavigation")}
         className={mergeClassNames(
-          "fixed inset-x-0 bottom-0 z-30 border-t bg-background/95 pb-[env(safe-area-inset-bottom)] backdrop-blur md:hidden",
+          "fixed inset-x-0 bottom-0 z-30 border-t bg-background pb-[env(safe-area-inset-bottom)] md:hidden",
           BAR_HEIGHT,
         )}
         data-testid="mobile-bottom-tabs"

@@ -21,7 +21,7 @@ export function MobileTopBar({ visible }: { visible: boolean }) {
     <>
       <div
         className={mergeClassNames(
-          "fixed inset-x-0 top-[var(--app-titlebar-height)] z-30 flex items-end border-b bg-background/95 px-2 pt-[env(safe-area-inset-top)] backdrop-blur md:hidden",
+          "fixed inset-x-0 top-[var(--app-titlebar-height)] z-30 flex items-end border-b bg-background px-2 pt-[env(safe-area-inset-top)] md:hidden",
           BAR_HEIGHT,
         )}
         data-testid="mobile-top-bar"
