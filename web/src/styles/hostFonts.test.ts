@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeHost, type FakeHost } from "@/platform/fakeHost";
-import { applyHostFontStack, LINUX_FONTS_CLASS } from "./hostFonts";
+import { applyHostFontStack, FONT_STACK_ATTRIBUTE } from "./hostFonts";
 
 let host: FakeHost | null = null;
 
@@ -8,7 +8,7 @@ afterEach(() => {
   host?.uninstall();
   host = null;
   vi.restoreAllMocks();
-  document.documentElement.classList.remove(LINUX_FONTS_CLASS);
+  document.documentElement.removeAttribute(FONT_STACK_ATTRIBUTE);
 });
 
 describe("the font stack mark", () => {
@@ -20,9 +20,12 @@ describe("the font stack mark", () => {
   ])("%s", (_case, inHost, platform, marked) => {
     if (inHost) host = installFakeHost();
     vi.spyOn(navigator, "platform", "get").mockReturnValue(platform);
-    // A mark left from before (a reload keeps nothing, but a test or a second call might) is cleared too.
-    document.documentElement.classList.toggle(LINUX_FONTS_CLASS, !marked);
+    // A mark left from before is cleared too.
+    if (!marked) document.documentElement.setAttribute(FONT_STACK_ATTRIBUTE, "linux");
+    const classes = document.documentElement.className;
     applyHostFontStack();
-    expect(document.documentElement.classList.contains(LINUX_FONTS_CLASS)).toBe(marked);
+    expect(document.documentElement.getAttribute(FONT_STACK_ATTRIBUTE)).toBe(marked ? "linux" : null);
+    // The theme's class list is left alone.
+    expect(document.documentElement.className).toBe(classes);
   });
 });

@@ -1,6 +1,7 @@
 import { isLinuxDesktopShell } from "@/platform/environment";
 
-export const LINUX_FONTS_CLASS = "shell-linux-fonts";
+/** An attribute rather than a class: the class list of `html` carries the theme and nothing else here. */
+export const FONT_STACK_ATTRIBUTE = "data-font-stack";
 
 /**
  * Marks `html` so that the Linux desktop app draws with the short font stack (see globals.css):
@@ -8,5 +9,7 @@ export const LINUX_FONTS_CLASS = "shell-linux-fonts";
  */
 export function applyHostFontStack(): void {
   if (typeof document === "undefined") return;
-  document.documentElement.classList.toggle(LINUX_FONTS_CLASS, isLinuxDesktopShell());
+  const root = document.documentElement;
+  if (isLinuxDesktopShell()) root.setAttribute(FONT_STACK_ATTRIBUTE, "linux");
+  else root.removeAttribute(FONT_STACK_ATTRIBUTE);
 }
