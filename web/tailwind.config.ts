@@ -28,11 +28,8 @@ export default {
         sm: "calc(var(--radius) - 4px)",
       },
       fontFamily: {
-        sans: [
-          "system-ui", "-apple-system", "BlinkMacSystemFont", "\"Segoe UI\"", "Roboto", "\"Helvetica Neue\"",
-          "\"Noto Sans\"", "\"PingFang SC\"", "\"Microsoft YaHei\"", "sans-serif",
-          "\"Apple Color Emoji\"", "\"Segoe UI Emoji\"", "\"Noto Color Emoji\"",
-        ],
+        // The stack itself is in globals.css: the Linux desktop app swaps it for a shorter one.
+        sans: ["var(--app-font-sans)"],
         mono: ["ui-monospace", "SFMono-Regular", "Menlo", "Consolas", "\"Liberation Mono\"", "monospace"],
       },
       height: {

@@ -10,6 +10,7 @@ import { captureAdChannel } from "./app/adChannel";
 import { guardDesktopOrigin } from "./app/originGuard";
 import { createQueryClient } from "./app/queryClient";
 import { startApp } from "./app/startApp";
+import { applyHostFontStack } from "./styles/hostFonts";
 import { applyStoredTheme } from "./styles/theme";
 import { applyWindowsTitleBarClass } from "@/features/titleBar";
 
@@ -17,6 +18,7 @@ import { applyWindowsTitleBarClass } from "@/features/titleBar";
 captureReferralCode();
 applyStoredTheme();
 applyWindowsTitleBarClass();
+applyHostFontStack();
 // A remote page must never keep the window: leave before anything renders.
 if (!guardDesktopOrigin()) {
   captureAdChannel();

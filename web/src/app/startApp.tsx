@@ -5,7 +5,7 @@ import { toast } from "sonner";
 import { SECURE_SESSION_WARNING, startSecureSessionRestore } from "@/auth";
 import { getEndpointConfig } from "@/config";
 import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth";
-import { AppRouter } from "@/router/AppRouter";
+import { AppRouter, settleOpeningAddress } from "@/router/AppRouter";
 import { standaloneDevPages } from "@/router/devRoutes";
 import { AppProviders } from "./AppProviders";
 
@@ -50,6 +50,8 @@ export async function startApp(queryClient: QueryClient): Promise<Root> {
     );
     return root;
   }
+  // Should this fail, the redirect routes still send the address on after the first render.
+  await settleOpeningAddress().catch(() => undefined);
   root.render(
     <StrictMode>
       <AppProviders queryClient={queryClient}>

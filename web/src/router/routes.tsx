@@ -92,22 +92,28 @@ const pageModules = import.meta.glob<PageModule>(["../pages/**/*.tsx", "!../page
 
 export const appRoutes = createRouteTree({ ...pageModules, ...devPageModules }, { redirects: REDIRECTS });
 
+/** Where the address `pathname` ends once its redirects are followed (itself when it has none). */
+export function followRedirects(routes: RouteObject[], pathname: string): string {
+  const seen = new Set<string>();
+  let path = pathname;
+  while (!seen.has(path)) {
+    seen.add(path);
+    const next = (matchRoutes(routes, path) ?? [])
+      .map(({ route }) => (route.handle as RouteHandle | undefined)?.redirect)
+      .find((redirect) => redirect !== undefined);
+    if (next === undefined) break;
+    path = next;
+  }
+  return path;
+}
+
 /**
  * Starts loading everything the page at `pathname` shows (the layout and the page, following
  * redirects), all at once: rendering alone would load them one level after another.
  */
 export function preloadRoute(routes: RouteObject[], pathname: string): void {
-  const seen = new Set<string>();
-  for (let path = pathname; !seen.has(path); ) {
-    seen.add(path);
-    const matches = matchRoutes(routes, path) ?? [];
-    let next: string | undefined;
-    for (const { route } of matches) {
-      const handle = route.handle as RouteHandle | undefined;
-      handle?.preload?.().catch(() => undefined); // a failed load shows when the page renders
-      next ??= handle?.redirect;
-    }
-    if (next === undefined) break;
-    path = next;
+  for (const { route } of matchRoutes(routes, followRedirects(routes, pathname)) ?? []) {
+    // A failed load shows when the page renders.
+    (route.handle as RouteHandle | undefined)?.preload?.().catch(() => undefined);
   }
 }

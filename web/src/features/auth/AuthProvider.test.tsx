@@ -99,9 +99,10 @@ describe("signed-in state", () => {
     vi.stubGlobal("fetch", vi.fn(async () => new Response(JSON.stringify({ turnstile: false }))));
     renderProvider();
     act(() => screen.getByText("ask").click());
-    expect(await screen.findByText("Welcome to Brevanto")).toBeInTheDocument();
+    // The dialog loads on first use; compiling it can take a while in a busy run.
+    expect(await screen.findByText("Welcome to Brevanto", undefined, { timeout: 10_000 })).toBeInTheDocument();
     vi.unstubAllGlobals();
-  });
+  }, 15_000);
 
   it("shows nothing when a signed-in user is asked to sign in", async () => {
     serviceAnswers("ok");

@@ -1,9 +1,12 @@
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
+import { createContext, lazy, Suspense, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
 import { isAxiosError } from "axios";
 import { getAuthToken } from "@/auth/tokenStore";
 import { useUserInfo } from "@/api/endpoints/user";
 import { AuthSessionWatcher } from "./AuthSessionWatcher";
-import { SignInDialog } from "./SignInDialog";
+
+// The sign-in form, its verification widget and the dialog around them load when sign-in is first
+// asked for: the first screen needs none of them.
+const SignInDialog = lazy(() => import("./SignInDialog").then((module) => ({ default: module.SignInDialog })));
 
 export interface AuthContextValue {
   isAuthenticated: boolean;
@@ -33,6 +36,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const [hasToken, setHasToken] = useState(() => getAuthToken() !== null);
   const [watcherLoading, setWatcherLoading] = useState(false);
   const [dialogOpen, setDialogOpen] = useState(false);
+  // Mounted from the first request on, so that closing keeps the dialog's closing animation.
+  const [dialogWanted, setDialogWanted] = useState(false);
 
   const userInfo = useUserInfo({
     query: { enabled: hasToken && !onSyncViewer(), retry: false, staleTime: 60_000 },
@@ -40,7 +45,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const isAuthenticated = isSignedIn(hasToken, userInfo.error);
   const isLoading = watcherLoading || (hasToken && userInfo.isLoading);
-  const requestLogin = useCallback(() => setDialogOpen(true), []);
+  const requestLogin = useCallback(() => {
+    setDialogWanted(true);
+    setDialogOpen(true);
+  }, []);
 
   const value = useMemo(() => ({ isAuthenticated, isLoading, requestLogin }), [isAuthenticated, isLoading, requestLogin]);
 
@@ -48,7 +56,11 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     <AuthContext.Provider value={value}>
       <AuthSessionWatcher setHasToken={setHasToken} setLoading={setWatcherLoading} />
       {children}
-      <SignInDialog open={dialogOpen && !isAuthenticated} onOpenChange={setDialogOpen} />
+      {dialogWanted && (
+        <Suspense fallback={null}>
+          <SignInDialog open={dialogOpen && !isAuthenticated} onOpenChange={setDialogOpen} />
+        </Suspense>
+      )}
     </AuthContext.Provider>
   );
 }
