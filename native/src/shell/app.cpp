@@ -185,7 +185,9 @@ void App::create_web_context() {
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_sandbox_enabled(web_context_, TRUE);
-  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Not DOCUMENT_VIEWER: that model turns the memory cache off, and a module the page preloads is
+  // kept only there, so every preloaded module was fetched a second time by its import.
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   register_asset_scheme(web_context_, context_);
 
   if (options_.automation) {
