@@ -33,10 +33,10 @@ export function buildAnswer() {
 
 /**
  * Runs in the page (its source is sent to the browser): feeds the answer to the benchmark's card in
- * the answers list in `count` growing batches `gap` ms apart, then once whole and finished. Each
- * batch costs the work from the new text to the painted frame that shows it: the script part
- * (state change to DOM commit) plus the frame part (the next frame's style, layout and paint). The
- * wait for that frame between the two is idle time and is not counted.
+ * the answers list in `count` growing batches, each `gap` ms after the last showed, then once whole
+ * and finished. Each batch costs the work from the new text to the painted frame that shows it:
+ * the script part (state change to DOM commit) plus the frame part (the next frame's style, layout
+ * and paint). The wait for that frame between the two is idle time and is not counted.
  */
 export async function measureInPage({ text, count, gap }) {
   const view = document.querySelector('[data-testid="bench-view"]');
@@ -79,7 +79,9 @@ export async function measureInPage({ text, count, gap }) {
       script.push(end - start);
       frame.push(await frameWork());
     }
-    const rest = start + gap - performance.now();
+    // The next batch comes a full interval after this one showed: sooner, the renderer's own
+    // 80 ms throttle would hold it back by a few idle milliseconds, counted as if they were work.
+    const rest = (end ?? start) + gap - performance.now();
     if (rest > 0) await new Promise((resolve) => setTimeout(resolve, rest));
   };
   // The renderer loads with the first answer shown; the benchmark starts once it is in place.
