@@ -1,11 +1,13 @@
 #!/usr/bin/env node
 // Re-render cost of a streaming answer in the host's WebKitGTK: the same answer and in-page
 // measurement as the Chromium benchmark (web/bench/answersProbe.mjs), on the answers test page of
-// the host built around the web test build (brevanto-test-pages).
+// the host built around the web test build (brevanto-test-pages). The test pages open only against
+// the substitute service in test mode, so it runs alongside.
 //   flock /tmp/brevanto-8002.lock native/e2e/run.sh --program ../bench/answers_render_bench.mjs [batches]
 import { resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { privateHome } from "../e2e/lib/desktop.mjs";
+import { startService } from "../e2e/lib/service.mjs";
 import { startSession, waitFor } from "../e2e/lib/webdriver.mjs";
 import { BATCH_MS, buildAnswer, measureInPage, report } from "../../web/bench/answersProbe.mjs";
 
@@ -14,6 +16,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const binary = process.env.BREVANTO_TEST_PAGES_BINARY ?? resolve(here, "../build/brevanto-test-pages");
 const answer = buildAnswer();
 
+const service = await startService();
 const home = privateHome();
 const driver = await startSession({ binary, env: home.env });
 const s = driver.session;
@@ -39,4 +42,5 @@ try {
 } finally {
   await driver.stop();
   home.cleanup();
+  await service.stop();
 }

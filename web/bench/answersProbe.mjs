@@ -32,13 +32,15 @@ export function buildAnswer() {
 }
 
 /**
- * Runs in the page (its source is sent to the browser): feeds the answer to the benchmark view in
- * `count` growing batches `gap` ms apart, then once whole and finished. Each batch is timed from
- * the state change to the DOM commit plus the style and layout it causes.
+ * Runs in the page (its source is sent to the browser): feeds the answer to the benchmark's card in
+ * the answers list in `count` growing batches, each `gap` ms after the last showed, then once whole
+ * and finished. Each batch costs the work from the new text to the painted frame that shows it:
+ * the script part (state change to DOM commit) plus the frame part (the next frame's style, layout
+ * and paint). The wait for that frame between the two is idle time and is not counted.
  */
 export async function measureInPage({ text, count, gap }) {
   const view = document.querySelector('[data-testid="bench-view"]');
-  // Resolves once the DOM changed and has been laid out, or with null when nothing changed within 2 s.
+  // Resolves with the time of the DOM commit, or with null when nothing changed within 2 s.
   const committed = () =>
     new Promise((resolve) => {
       const timer = setTimeout(() => {
@@ -48,26 +50,53 @@ export async function measureInPage({ text, count, gap }) {
       const observer = new MutationObserver(() => {
         clearTimeout(timer);
         observer.disconnect();
-        void view.getBoundingClientRect().height; // style and layout, now rather than at the next frame
         resolve(performance.now());
       });
       observer.observe(view, { childList: true, subtree: true, characterData: true, attributes: true });
     });
-  const times = [];
+  // The next frame's rendering, from its animation-frame callbacks to the first task after it: a
+  // task posted during the callbacks runs only once style, layout and paint of that frame are done.
+  const frameWork = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const start = performance.now();
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          channel.port1.close();
+          resolve(performance.now() - start);
+        };
+        channel.port2.postMessage(null);
+      }),
+    );
+  const script = [];
+  const frame = [];
   const run = async (content, streaming) => {
     const done = committed();
     const start = performance.now();
     window.__answersBench(content, streaming);
     const end = await done;
-    if (end !== null) times.push(end - start);
-    await new Promise((resolve) => setTimeout(resolve, gap));
+    if (end !== null) {
+      script.push(end - start);
+      frame.push(await frameWork());
+    }
+    // The next batch comes a full interval after this one showed: sooner, the renderer's own
+    // 80 ms throttle would hold it back by a few idle milliseconds, counted as if they were work.
+    const rest = (end ?? start) + gap - performance.now();
+    if (rest > 0) await new Promise((resolve) => setTimeout(resolve, rest));
   };
+  // The renderer loads with the first answer shown; the benchmark starts once it is in place.
+  window.__answersBench("…", true);
+  for (let waited = 0; !view.querySelector('[data-testid="markdown-content"]'); waited += 20) {
+    if (waited > 20000) throw new Error("the answer renderer did not load");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  await new Promise((resolve) => setTimeout(resolve, gap));
   for (let i = 1; i <= count; i++) await run(text.slice(0, Math.ceil((text.length * i) / count)), true);
-  const streamed = times.splice(0);
+  const streamed = { script: script.splice(0), frame: frame.splice(0) };
   await run(text, false);
   return {
     streamed,
-    final: times[0],
+    final: script.length ? script[0] + frame[0] : undefined,
     katex: view.querySelectorAll(".katex").length,
     code: view.querySelectorAll("pre code").length,
     highlighted: view.querySelectorAll("pre code.hljs").length,
@@ -79,9 +108,17 @@ function percentile(sorted, p) {
 }
 
 export function report(label, answer, samples) {
-  const sorted = [...samples.streamed].sort((a, b) => a - b);
+  const { script, frame } = samples.streamed;
+  const total = script.map((value, index) => value + frame[index]);
+  const line = (name, values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const at = (p) => percentile(sorted, p).toFixed(1).padStart(6);
+    return `  ${name.padEnd(32)} p50 ${at(50)} ms   p95 ${at(95)} ms   max ${at(100)} ms`;
+  };
   console.log(`${label}: answer ${answer.length} characters, ${samples.code} code blocks (${samples.highlighted} highlighted), ${samples.katex} formulas rendered`);
-  console.log(`re-render per batch while streaming (${sorted.length} batches every ${BATCH_MS} ms, commit + style + layout):`);
-  console.log(`  p50 ${percentile(sorted, 50).toFixed(1)} ms   p95 ${percentile(sorted, 95).toFixed(1)} ms   max ${sorted.at(-1).toFixed(1)} ms`);
+  console.log(`re-render per batch while streaming (${total.length} batches every ${BATCH_MS} ms):`);
+  console.log(line("new text to painted frame", total));
+  console.log(line("  script (state to DOM commit)", script));
+  console.log(line("  frame (style, layout, paint)", frame));
   console.log(`final (not streaming) render: ${samples.final === undefined ? "no change" : samples.final.toFixed(1) + " ms"}`);
 }

@@ -39,10 +39,13 @@ async function waitForHttp(url, child, timeoutMs = 30_000) {
   throw new Error(`timed out waiting for ${url}`);
 }
 
-/** Starts `vite preview` over an existing test build; returns its base URL and a stop function. */
-export async function startPreview() {
-  if (!existsSync(join(testDistDir, "index.html"))) {
-    throw new Error(`No test build in ${testDistDir}: run \`npm run build:test\` in web/ first`);
+/**
+ * Starts `vite preview` over an existing test build (another build folder for benchmarks that
+ * compare two builds); returns its base URL and a stop function.
+ */
+export async function startPreview(outDir = testDistDir) {
+  if (!existsSync(join(outDir, "index.html"))) {
+    throw new Error(`No test build in ${outDir}: run \`npm run build:test\` in web/ first`);
   }
   const port = await freePort();
   const child = spawn(
@@ -51,7 +54,7 @@ export async function startPreview() {
       join(webDir, "node_modules/vite/bin/vite.js"),
       "preview",
       "--outDir",
-      testDistDir,
+      outDir,
       "--host",
       "127.0.0.1",
       "--port",

@@ -1,15 +1,14 @@
 /**
  * A bare session list for browser tests and the render benchmark: typed questions are answered
  * through the real stream, patch queue, cards and scroll anchor, with nothing else of the session
- * page around them.
+ * page around them. The benchmark streams its answer into the newest card of the same list.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from "react";
 import { nanoid } from "nanoid";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import {
   BackToLatestButton,
-  MarkdownContent,
   QaMessageCard,
   createStreamMessageHandler,
   useScrollAnchor,
@@ -24,24 +23,36 @@ declare global {
       /** Puts messages at the top of the list, newest first. */
       add(messages: Partial<SessionMessage>[]): void;
     };
-    /** Sets the text of the benchmark view. */
+    /** Sets the answer of the benchmark's card, as the answer stream does. */
     __answersBench?(content: string, streaming: boolean): void;
   }
 }
 
-function BenchView() {
-  const [state, setState] = useState({ content: "", streaming: false });
+const BENCH_ID = "bench";
+
+/** The benchmark's question, answered by whatever text the benchmark sets, at the top of the list. */
+function useBenchAnswer(enabled: boolean, setMessages: Dispatch<SetStateAction<SessionMessage[]>>) {
   useEffect(() => {
-    window.__answersBench = (content, streaming) => setState({ content, streaming });
+    if (!enabled) return;
+    setMessages((list) => [
+      {
+        messageId: BENCH_ID,
+        question: "How do you sum a list, and what does it cost?",
+        isQuestionEnd: true,
+        role: 1,
+        skipAutoAnswerRequest: true,
+        created_at: Math.floor(Date.now() / 1000),
+      },
+      ...list,
+    ]);
+    window.__answersBench = (content, streaming) =>
+      setMessages((list) =>
+        list.map((m) => (m.messageId === BENCH_ID ? { ...m, answer: content, isAnswerEnd: !streaming } : m)),
+      );
     return () => {
       delete window.__answersBench;
     };
-  }, []);
-  return (
-    <div data-testid="bench-view" className="w-[640px]">
-      <MarkdownContent content={state.content} streaming={state.streaming} fitWidth />
-    </div>
-  );
+  }, [enabled, setMessages]);
 }
 
 export default function AnswersDemo() {
@@ -53,6 +64,8 @@ export default function AnswersDemo() {
   const [container, setContainer] = useState<HTMLDivElement | null>(null);
   const cardElements = useRef(new Map<string, HTMLDivElement>());
   const { queueStreamPatch } = useStreamPatchQueue(setMessages);
+  const bench = params.has("bench");
+  useBenchAnswer(bench, setMessages);
   const onAnswer = useMemo(() => createStreamMessageHandler(queueStreamPatch), [queueStreamPatch]);
   const onAnswerEnd = useCallback((id: string) => queueStreamPatch(id, { isAnswerEnd: true }, true), [queueStreamPatch]);
   const onRoleChange = useCallback(
@@ -112,7 +125,7 @@ export default function AnswersDemo() {
           End
         </Button>
       </form>
-      <div className="relative min-h-0 flex-1">
+      <div className="relative min-h-0 flex-1" data-testid={bench ? "bench-view" : undefined}>
         <div ref={setContainer} className="h-full space-y-3 overflow-y-auto" data-testid="message-list">
           {messages.map((message) => (
             <QaMessageCard
@@ -139,7 +152,6 @@ export default function AnswersDemo() {
           />
         </div>
       </div>
-      {params.has("bench") && <BenchView />}
     </div>
   );
 }

@@ -33,6 +33,12 @@ describe("MarkdownContent", () => {
       vi.advanceTimersByTime(1);
     });
     expect(text()).toBe("one two three");
+    // A piece coming a full interval after the last one shows in the render that brings it.
+    act(() => {
+      vi.advanceTimersByTime(80);
+    });
+    view.rerender(<MarkdownContent content="one two three four" streaming />);
+    expect(text()).toBe("one two three four");
     view.rerender(<MarkdownContent content="done" />);
     expect(text()).toBe("done");
   });

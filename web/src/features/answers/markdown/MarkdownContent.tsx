@@ -1,12 +1,14 @@
-import { Fragment, memo, useMemo, type ComponentPropsWithoutRef, type CSSProperties } from "react";
-import ReactMarkdown, { type Components } from "react-markdown";
+import { Fragment, memo, useMemo, type CSSProperties } from "react";
+import type { Components } from "react-markdown";
 import { ErrorBoundary } from "react-error-boundary";
 import remarkGfm from "remark-gfm";
+import type { Pluggable } from "unified";
 import remarkMath from "remark-math";
 import rehypeHighlight from "rehype-highlight";
 import { mergeClassNames } from "@/lib/utils";
 import { closeOpenMarkdownBlocks, endsInOpenFence } from "./closeOpenMarkdownBlocks";
 import { MarkdownCodeBlock, nodeText } from "./MarkdownCodeBlock";
+import { createMarkdownProcessor, markdownToReact } from "./markdownToReact";
 import { MATH_HTML_PROPERTY, MATH_HTML_TAG, rehypeHoldOpenCode, rehypeMathHtml } from "./rehypeStreamingAware";
 import { splitMarkdownBlocks } from "./splitMarkdownBlocks";
 import { useThrottledValue } from "./useThrottledValue";
@@ -14,12 +16,11 @@ import { useThrottledValue } from "./useThrottledValue";
 export const MARKDOWN_THROTTLE_MS = 80;
 
 const REMARK_PLUGINS = [remarkGfm, remarkMath];
-type RehypePlugins = NonNullable<ComponentPropsWithoutRef<typeof ReactMarkdown>["rehypePlugins"]>;
 // Only fenced code that names its language is highlighted: guessing costs time on every streamed piece.
-const HIGHLIGHT = [rehypeHighlight, { detect: false }];
-const REHYPE_PLUGINS = [rehypeMathHtml, HIGHLIGHT] as RehypePlugins;
+const HIGHLIGHT: Pluggable = [rehypeHighlight, { detect: false }];
+const PROCESSOR = createMarkdownProcessor(REMARK_PLUGINS, [rehypeMathHtml, HIGHLIGHT]);
 // For the piece that ends inside a code fence while streaming: that block waits for its closing fence.
-const REHYPE_PLUGINS_OPEN_CODE = [rehypeMathHtml, rehypeHoldOpenCode, HIGHLIGHT] as RehypePlugins;
+const PROCESSOR_OPEN_CODE = createMarkdownProcessor(REMARK_PLUGINS, [rehypeMathHtml, rehypeHoldOpenCode, HIGHLIGHT]);
 
 export interface MarkdownContentProps {
   content: string;
@@ -100,15 +101,7 @@ const MarkdownBlock = memo(function MarkdownBlock({
   components: Components;
   openCode: boolean;
 }) {
-  return (
-    <ReactMarkdown
-      remarkPlugins={REMARK_PLUGINS}
-      rehypePlugins={openCode ? REHYPE_PLUGINS_OPEN_CODE : REHYPE_PLUGINS}
-      components={components}
-    >
-      {text}
-    </ReactMarkdown>
-  );
+  return markdownToReact(openCode ? PROCESSOR_OPEN_CODE : PROCESSOR, text, components);
 });
 
 const PROSE =

@@ -34,15 +34,12 @@ function escapeHtml(text: string): string {
 }
 
 function renderFormula(value: string, displayMode: boolean): string {
+  // KaTeX shows its own parse errors in place (a formula still streaming is often unfinished, so
+  // it is read once, not once to fail and again to show the error); anything else becomes a marked span.
   try {
-    return katex.renderToString(value, { displayMode, throwOnError: true });
+    return katex.renderToString(value, { displayMode, throwOnError: false, strict: "ignore" });
   } catch (error) {
-    // KaTeX shows its own parse errors in place when asked; anything else becomes a marked span.
-    try {
-      return katex.renderToString(value, { displayMode, throwOnError: false, strict: "ignore" });
-    } catch {
-      return `<span class="katex-error" style="color:#cc0000" title="${escapeHtml(String(error))}">${escapeHtml(value)}</span>`;
-    }
+    return `<span class="katex-error" style="color:#cc0000" title="${escapeHtml(String(error))}">${escapeHtml(value)}</span>`;
   }
 }
 
