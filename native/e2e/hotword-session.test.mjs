@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { waitFor } from "./lib/webdriver.mjs";
 import { api } from "./lib/service.mjs";
 import { OUTPUT_SINK, play } from "./lib/pulse.mjs";
-import { CHOOSE_OPTION, CLICK, FILL, MARK_BY_TEXT, textOf } from "./lib/pageScripts.mjs";
+import { CHOOSE_OPTION, CLICK, FILL, clickByText, textOf } from "./lib/pageScripts.mjs";
 import { startSoundHost } from "./lib/soundHost.mjs";
 
 const HEARD = "How would you run kubernetes and postgresql in production?";
@@ -20,11 +20,6 @@ describe("a hot-word library in a live interview in the desktop host", () => {
   let host, work, pulse, service, s, spoken;
 
   const clickWhenReady = (selector, message, timeout = 15000) => waitFor(() => s.execute(CLICK, selector), { message, timeout });
-  // A real click (Radix menus open on pointer events) on an element found by its text.
-  const clickByText = async (selector, text, message) => {
-    await waitFor(() => s.execute(MARK_BY_TEXT, selector, text, message), { message, timeout: 15000 });
-    await s.click(`[data-e2e="${message}"]`);
-  };
   const status = () => s.execute(`return document.querySelector('[data-testid="interview-session"]')?.dataset.status ?? null`);
 
   before(async () => {
@@ -53,7 +48,7 @@ describe("a hot-word library in a live interview in the desktop host", () => {
     await s.execute("localStorage.setItem('interviewAudioPreferences', JSON.stringify({ sourceMode: 1 }))");
     await s.navigate("brevanto://localhost/home");
 
-    await clickByText('[data-testid="app-sidebar"] button', "Interview", "sidebar-interview");
+    await clickByText(s, '[data-testid="app-sidebar"] button', "Interview", "sidebar-interview");
     await waitFor(() => s.execute(FILL, '[data-testid="start-company"]', "Acme Cloud"), { message: "the start dialog", timeout: 15000 });
     await clickWhenReady('[data-testid="job-picker-trigger"]', "the position picker");
     await clickWhenReady('[data-testid="job-category-100000"]', "the category");

@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { waitFor } from "./lib/webdriver.mjs";
 import { api } from "./lib/service.mjs";
 import { MICROPHONE_SINK, playLoop, recordSink } from "./lib/pulse.mjs";
-import { CLICK, FILL, MARK_BY_TEXT } from "./lib/pageScripts.mjs";
+import { CLICK, FILL, clickByText } from "./lib/pageScripts.mjs";
 import { startSoundHost } from "./lib/soundHost.mjs";
 
 export const SCREENSHOT = "/tmp/brevanto-mock-interview-host.png";
@@ -54,8 +54,7 @@ describe("a voice mock interview in the desktop host", () => {
     await s.navigate("brevanto://localhost/mock-interview");
     await s.execute(INSTRUMENT);
 
-    await waitFor(() => s.execute(MARK_BY_TEXT, "button", "Start mock interview", "start"), { message: "the list's start button", timeout: 20000 });
-    await s.click('[data-e2e="start"]');
+    await clickByText(s, "button", "Start mock interview", "the list's start button", { timeout: 20000 });
     await waitFor(() => s.execute(FILL, '[data-testid="mock-position-search"]', "backend"), { message: "the position search", timeout: 15000 });
     await clickWhenReady('[data-testid="mock-position"]', "a position");
     const position = await s.execute(`return document.querySelector('[data-testid="mock-selected"]').textContent.trim();`);

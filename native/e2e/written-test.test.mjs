@@ -202,12 +202,13 @@ describe("a written test in the desktop host", () => {
       message: "automatic screenshots on",
     });
     const automatic = await waitFor(async () => {
-      const found = (await newCards(before)).filter(answered);
+      // A card reaches its answer state a moment before the streamed text is drawn in it.
+      const found = (await newCards(before)).filter((card) => answered(card) && card.answer !== "");
       return found.length >= 2 ? found : null;
-    }, { message: "two automatic cards", timeout: 35000 });
+    }, { message: "two automatic cards with their answers", timeout: 35000 });
     const secondAfter = Date.now() - startedAt;
     assert.ok(secondAfter >= 9000, `the second picture came after the interval, not at once (${secondAfter} ms)`);
-    assert.ok(automatic.every((card) => card.images.length === 1 && card.answer !== ""), JSON.stringify(automatic));
+    assert.ok(automatic.every((card) => card.images.length === 1), JSON.stringify(automatic));
 
     await s.click('[data-testid="auto-screenshot"]');
     await waitFor(() => s.execute(`return document.querySelector('[data-testid="auto-screenshot"]').dataset.active === "false"`), {

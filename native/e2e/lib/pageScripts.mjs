@@ -1,4 +1,5 @@
 // Scripts the desktop tests run in the page through WebDriver's execute.
+import { waitFor } from "./webdriver.mjs";
 
 /** Sets an input the way typing does, so React sees the change: (selector, value) → found. */
 export const FILL = `
@@ -24,6 +25,27 @@ export const MARK_BY_TEXT = `
   if (!element) return false;
   element.setAttribute("data-e2e", mark);
   return true;`;
+
+/**
+ * A real click (Radix menus open on pointer events) on the first element matching the selector whose
+ * text holds `text`. The page may re-render that element between finding and clicking it (the user's
+ * details arriving, for one): then it is found and clicked again.
+ */
+export async function clickByText(session, selector, text, name, { timeout = 15000 } = {}) {
+  await waitFor(
+    async () => {
+      if (!(await session.execute(MARK_BY_TEXT, selector, text, name))) return false;
+      try {
+        await session.click(`[data-e2e="${name}"]`);
+        return true;
+      } catch (error) {
+        if (/stale element|no such element/i.test(String(error?.message))) return false;
+        throw error;
+      }
+    },
+    { message: name, timeout },
+  );
+}
 
 export const textOf = (selector) => `return document.querySelector(${JSON.stringify(selector)})?.innerText ?? null;`;
 
