@@ -87,7 +87,8 @@ describe("the phone-sync viewer", () => {
     try {
       await page.waitForSelector('[data-testid="sync-status"][data-status="connected"]');
       assert.equal(await page.locator('[data-testid="sync-item"]').count(), 1, "the history");
-      assert.match(await page.locator('[data-testid="sync-item-answer"]').innerText(), /Careful debugging/);
+      // The answer shows as plain text until the markdown renderer has loaded.
+      await page.waitForFunction(() => document.querySelector('[data-testid="sync-item-answer"]')?.innerText.includes("Careful debugging"));
 
       // The pending question, reported every second by the desktop.
       const report = () => host.send({ type: "interview_pending", content: { id: "p-1", text: "How do you test a socket client?", canAnswer: true } });
