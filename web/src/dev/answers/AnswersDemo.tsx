@@ -51,6 +51,8 @@ function useBenchAnswer(enabled: boolean, setMessages: Dispatch<SetStateAction<S
       );
     return () => {
       delete window.__answersBench;
+      // Mounting again (StrictMode in development) must not leave a second benchmark card.
+      setMessages((list) => list.filter((m) => m.messageId !== BENCH_ID));
     };
   }, [enabled, setMessages]);
 }
