@@ -1,9 +1,12 @@
 // Where a streamed answer's batches spend their time, from a Chromium trace of the answer benchmark:
 // every main-thread task between one batch and the next (the batch's script, the frames it caused
 // and anything it left for later: timers, idle callbacks, observer callbacks) is counted to that
-// batch, split into script, style, layout, paint and the rest. Prints the percentiles and the
-// costliest batches with what their text ended in.
+// batch, split into script, HTML parsing, style, layout, paint, GC and the rest. Prints the
+// percentiles and the costliest batches with what their text ended in.
 // Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
+// Settings: WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; CSS='rule' a
+// style rule tried on the page; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
+// the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
 import { startPreview } from "../e2e/lib/harness.mjs";
 import { openAnswersPage, startTestService } from "../e2e/lib/answersService.mjs";
 import { BATCH_MS, buildAnswer, measureInPage } from "./answersProbe.mjs";
@@ -60,20 +63,20 @@ function summarise(events, samples) {
     .sort((a, b) => a.n - b.n);
   // Batch 0 is the warm-up piece; the last is the finished answer.
   const windows = marks.slice(1, -1).map((m, i) => ({ ...m, until: marks[i + 2].ts, by: {}, total: 0, top: new Map() }));
-  const addSelf = (slice, window, rootName) => {
+  const addSelf = (slice, window) => {
     const childTime = slice.children.reduce((sum, c) => sum + (Math.min(c.end, window.until) - Math.max(c.start, window.ts)), 0);
     const self = Math.max(0, Math.min(slice.end, window.until) - Math.max(slice.start, window.ts) - childTime);
     const kind = kindOf(slice.name);
     window.by[kind] = (window.by[kind] ?? 0) + self / 1000;
     window.top.set(slice.name, (window.top.get(slice.name) ?? 0) + self / 1000);
-    for (const child of slice.children) if (child.end > window.ts && child.start < window.until) addSelf(child, window, rootName);
+    for (const child of slice.children) if (child.end > window.ts && child.start < window.until) addSelf(child, window);
   };
   for (const window of windows) {
     for (const root of roots) {
       if (root.end <= window.ts || root.start >= window.until) continue;
       window.total += (Math.min(root.end, window.until) - Math.max(root.start, window.ts)) / 1000;
       if (root.start >= window.ts && hasFrame(root)) window.frames = (window.frames ?? 0) + 1;
-      addSelf(root, window, root.name);
+      addSelf(root, window);
     }
   }
   const kinds = ["script", "html", "style", "layout", "paint", "gc", "other"];
