@@ -72,4 +72,15 @@ describe("MarkdownContent", () => {
     expect(view.querySelectorAll(".katex").length).toBe(2);
     expect(view.querySelector(".katex-display")).not.toBeNull();
   });
+
+  it("puts a display formula in a block of its own and leaves inline formulas in their line", () => {
+    render(<MarkdownContent content={"Inline $y$ here.\n\n$$\n\\sqrt{2}\n$$\n\n```math\nx^2\n```"} streaming />);
+    const view = screen.getByTestId("markdown-content");
+    const blocks = [...view.querySelectorAll(":scope > .markdown-math")];
+    expect(blocks.map((block) => block.tagName)).toEqual(["DIV", "DIV"]);
+    expect(blocks.every((block) => block.firstElementChild?.classList.contains("katex-display"))).toBe(true);
+    const inline = view.querySelector("p .katex");
+    expect(inline?.closest(".markdown-math")).toBeNull();
+    expect(inline?.parentElement?.tagName).toBe("SPAN");
+  });
 });

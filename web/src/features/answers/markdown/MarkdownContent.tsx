@@ -9,7 +9,14 @@ import { mergeClassNames } from "@/lib/utils";
 import { closeOpenMarkdownBlocks, endsInOpenFence } from "./closeOpenMarkdownBlocks";
 import { MarkdownCodeBlock, nodeText } from "./MarkdownCodeBlock";
 import { createMarkdownProcessor, markdownToReact } from "./markdownToReact";
-import { MATH_HTML_PROPERTY, MATH_HTML_TAG, rehypeHoldOpenCode, rehypeMathHtml } from "./rehypeStreamingAware";
+import {
+  MATH_DISPLAY_PROPERTY,
+  MATH_HTML_PROPERTY,
+  MATH_HTML_TAG,
+  rehypeHoldOpenCode,
+  rehypeMathHtml,
+} from "./rehypeStreamingAware";
+import "./markdown.css";
 import { splitMarkdownBlocks } from "./splitMarkdownBlocks";
 import { useThrottledValue } from "./useThrottledValue";
 
@@ -84,10 +91,17 @@ function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptio
     ),
     a: ({ node: _node, ...props }) => <a {...props} target="_blank" rel="noreferrer" />,
     input: ({ node: _node, ...props }) => <input {...props} disabled />,
-    // KaTeX's own markup, rendered once per formula (rehypeStreamingAware); the wrapper takes no box.
-    [MATH_HTML_TAG]: (props: Record<string, unknown>) => (
-      <span className="contents" dangerouslySetInnerHTML={{ __html: String(props[MATH_HTML_PROPERTY] ?? "") }} />
-    ),
+    // KaTeX's own markup, rendered once per formula (rehypeStreamingAware). An inline formula's
+    // wrapper takes no box; a display formula gets a block of its own, which can be contained and
+    // skipped while out of view like the other blocks of a streaming answer (markdown.css).
+    [MATH_HTML_TAG]: (props: Record<string, unknown>) => {
+      const html = { __html: String(props[MATH_HTML_PROPERTY] ?? "") };
+      return props[MATH_DISPLAY_PROPERTY] ? (
+        <div className="markdown-math" dangerouslySetInnerHTML={html} />
+      ) : (
+        <span className="contents" dangerouslySetInnerHTML={html} />
+      );
+    },
   } as Components;
 }
 

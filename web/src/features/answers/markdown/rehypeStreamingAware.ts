@@ -25,6 +25,8 @@ interface HastParent {
 /** The element that carries a formula's HTML to the `MATH_HTML_TAG` component. */
 export const MATH_HTML_TAG = "math-html";
 export const MATH_HTML_PROPERTY = "html";
+/** Set on display formulas, which the component puts in a block of their own. */
+export const MATH_DISPLAY_PROPERTY = "display";
 
 const CACHE_LIMIT = 500;
 const cache = new Map<string, string>();
@@ -92,7 +94,10 @@ function replaceFormulas(parent: HastParent): void {
     parent.children[index] = {
       type: "element",
       tagName: MATH_HTML_TAG,
-      properties: { [MATH_HTML_PROPERTY]: formulaHtml(formula.value, formula.display) },
+      properties: {
+        [MATH_HTML_PROPERTY]: formulaHtml(formula.value, formula.display),
+        ...(formula.display ? { [MATH_DISPLAY_PROPERTY]: true } : {}),
+      },
       children: [],
     } satisfies HastElement;
   });

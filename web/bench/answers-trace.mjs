@@ -1,0 +1,181 @@
+// Where a streamed answer's batches spend their time, from a Chromium trace of the answer benchmark:
+// every main-thread task between one batch and the next (the batch's script, the frames it caused
+// and anything it left for later: timers, idle callbacks, observer callbacks) is counted to that
+// batch, split into script, HTML parsing, style, layout, paint, GC and the rest. Prints the
+// percentiles and the costliest batches with what their text ended in.
+// Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
+// Settings: WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; CSS='rule' a
+// style rule tried on the page; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
+// the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
+import { startPreview } from "../e2e/lib/harness.mjs";
+import { openAnswersPage, startTestService } from "../e2e/lib/answersService.mjs";
+import { BATCH_MS, buildAnswer, measureInPage } from "./answersProbe.mjs";
+
+const batches = Number(process.argv[2] ?? 120);
+const answer = buildAnswer();
+const preview = await startPreview(process.argv[3]);
+const service = await startTestService(preview.baseUrl);
+const { page, close } = await openAnswersPage(preview, service, { query: "&bench=1" });
+
+const KIND = [
+  [/^(V8\.GC|MinorGC|MajorGC|BlinkGC)/, "gc"],
+  [/^(FunctionCall|EvaluateScript|v8\.|V8\.|TimerFire|FireAnimationFrame|RunMicrotasks|EventDispatch|FireIdleCallback|BlinkScheduler_PerformMicrotaskCheckpoint|SerializedScriptValueFactory|MessagePort)/, "script"],
+  [/^(ParseHTML|HTMLDocumentParser)/, "html"],
+  [/(recalcStyle|UpdateLayoutTree|rebuildLayoutTree|updateStyle|updateActiveStyle|RecalculateStyles|ParseAuthorStyleSheet)/, "style"],
+  [/(Layout|InlineNode|ResizeObserver|HitTest|Intersection)/, "layout"],
+  [/(Paint|CullRect|Compositing|Commit|Layerize|UpdateLayer|ScrollTree|LayerTreeHost|BeginMainFrame::commit)/, "paint"],
+];
+const kindOf = (name) => KIND.find(([pattern]) => pattern.test(name))?.[1] ?? "other";
+
+function percentile(sorted, p) {
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+const hasFrame = (slice) => slice.name === "PaintArtifactCompositor::Update" || slice.children.some(hasFrame);
+
+function summarise(events, samples) {
+  const main = events.find((e) => e.name === "thread_name" && e.args?.name === "CrRendererMain");
+  const thread = events.filter((e) => main && e.pid === main.pid && e.tid === main.tid && (e.ph === "X" || e.ph === "B" || e.ph === "E"));
+  // Self time of every slice, by the nesting of complete and begin/end events.
+  const slices = [];
+  const open = [];
+  for (const e of thread.sort((a, b) => a.ts - b.ts || (b.dur ?? 0) - (a.dur ?? 0))) {
+    if (e.ph === "E") {
+      const slice = open.findLast((s) => s.end === undefined);
+      if (slice) slice.end = e.ts;
+      continue;
+    }
+    slices.push({ name: e.name, start: e.ts, end: e.ph === "X" ? e.ts + (e.dur ?? 0) : undefined, children: [] });
+  }
+  slices.sort((a, b) => a.start - b.start || b.end - a.end);
+  const stack = [];
+  const roots = [];
+  for (const slice of slices) {
+    if (slice.end === undefined) continue;
+    while (stack.length && stack.at(-1).end <= slice.start) stack.pop();
+    (stack.at(-1)?.children ?? roots).push(slice);
+    stack.push(slice);
+  }
+  const marks = events
+    .filter((e) => e.name.startsWith("answer-batch-") && (e.ph === "R" || e.ph === "I" || e.ph === "i" || e.ph === "n" || e.ph === "b"))
+    .map((e) => ({ n: Number(e.name.slice("answer-batch-".length)), ts: e.ts, tail: e.args?.data?.detail ?? e.args?.detail }))
+    .filter((m, i, all) => all.findIndex((o) => o.n === m.n) === i)
+    .sort((a, b) => a.n - b.n);
+  // Batch 0 is the warm-up piece; the last is the finished answer.
+  const windows = marks.slice(1, -1).map((m, i) => ({ ...m, until: marks[i + 2].ts, by: {}, total: 0, top: new Map() }));
+  const addSelf = (slice, window) => {
+    const childTime = slice.children.reduce((sum, c) => sum + (Math.min(c.end, window.until) - Math.max(c.start, window.ts)), 0);
+    const self = Math.max(0, Math.min(slice.end, window.until) - Math.max(slice.start, window.ts) - childTime);
+    const kind = kindOf(slice.name);
+    window.by[kind] = (window.by[kind] ?? 0) + self / 1000;
+    window.top.set(slice.name, (window.top.get(slice.name) ?? 0) + self / 1000);
+    for (const child of slice.children) if (child.end > window.ts && child.start < window.until) addSelf(child, window);
+  };
+  for (const window of windows) {
+    for (const root of roots) {
+      if (root.end <= window.ts || root.start >= window.until) continue;
+      window.total += (Math.min(root.end, window.until) - Math.max(root.start, window.ts)) / 1000;
+      if (root.start >= window.ts && hasFrame(root)) window.frames = (window.frames ?? 0) + 1;
+      addSelf(root, window);
+    }
+  }
+  const kinds = ["script", "html", "style", "layout", "paint", "gc", "other"];
+  const line = (label, values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const at = (p) => percentile(sorted, p).toFixed(1).padStart(6);
+    return `  ${label.padEnd(24)} p50 ${at(50)}  p95 ${at(95)}  max ${at(100)} ms`;
+  };
+  console.log(`main-thread work per batch (${windows.length} batches, everything until the next batch):`);
+  console.log(line("all", windows.map((w) => w.total)));
+  for (const kind of kinds) console.log(line(kind, windows.map((w) => w.by[kind] ?? 0)));
+  console.log(line("painted frames", windows.map((w) => w.frames ?? 0)));
+  const worst = [...windows].sort((a, b) => b.total - a.total).slice(0, Number(process.env.WORST ?? 12));
+  const totals = new Map();
+  for (const w of windows) for (const [n, t] of w.top) totals.set(n, (totals.get(n) ?? 0) + t);
+  if (process.env.NAMES) for (const [n, t] of [...totals].sort((a, b) => b[1] - a[1]).slice(0, 60)) console.log(`    ${kindOf(n).padEnd(7)} ${(t / windows.length).toFixed(2).padStart(6)} ${n}`);
+  console.log("costliest batches:");
+  for (const w of worst) {
+    const parts = kinds.map((k) => `${k} ${(w.by[k] ?? 0).toFixed(1)}`).join(", ");
+    const names = [...w.top].sort((a, b) => b[1] - a[1]).slice(0, 5).map(([n, t]) => `${n} ${t.toFixed(1)}`).join(", ");
+    console.log(`  #${w.n} ${w.total.toFixed(1)} ms (${parts}) …${JSON.stringify(w.tail ?? "")}\n      ${names}`);
+  }
+  const { script, frame } = samples.streamed;
+  const probe = script.map((value, index) => value + frame[index]).sort((a, b) => a - b);
+  console.log(`probe's own figure (script + next frame): p50 ${percentile(probe, 50).toFixed(1)} p95 ${percentile(probe, 95).toFixed(1)} ms`);
+}
+
+try {
+  await page.getByTestId("bench-view").waitFor({ state: "attached" });
+  // CSS=... tries a style rule on the running page (for comparing layouts of the same build).
+  if (process.env.CSS) await page.addStyleTag({ content: process.env.CSS });
+  // Each batch leaves a mark in the trace where it starts.
+  await page.evaluate(() => {
+    const set = window.__answersBench;
+    let n = 0;
+    window.__answersBench = (content, streaming) => {
+      performance.mark(`answer-batch-${n++}`, { detail: content.slice(-40) });
+      set(content, streaming);
+    };
+  });
+  const cdp = await page.context().newCDPSession(page);
+  const events = [];
+  cdp.on("Tracing.dataCollected", ({ value }) => events.push(...value));
+  const complete = new Promise((resolve) => cdp.once("Tracing.tracingComplete", resolve));
+  if (!process.env.NOTRACE) await cdp.send("Tracing.start", {
+    transferMode: "ReportEvents",
+    traceConfig: {
+      includedCategories: ["toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline", "blink.user_timing", "v8", "blink", "cc"],
+    },
+  });
+  if (process.env.PROFILE) {
+    await cdp.send("Profiler.enable");
+    await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+    await cdp.send("Profiler.start");
+  }
+  const samples = await page.evaluate(measureInPage, { text: answer, count: batches, gap: BATCH_MS });
+  if (process.env.PROFILE) {
+    // Self time of the busiest functions over the whole stream, per batch.
+    const { profile } = await cdp.send("Profiler.stop");
+    const self = new Map();
+    const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+    const gaps = profile.timeDeltas;
+    profile.samples.forEach((id, index) => {
+      const { functionName, url, lineNumber } = byId.get(id).callFrame;
+      const key = `${functionName || "(anonymous)"} ${url.split("/").pop()}:${lineNumber + 1}`;
+      self.set(key, (self.get(key) ?? 0) + (gaps[index + 1] ?? 0) / 1000);
+    });
+    for (const [key, ms] of [...self].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.PROFILE))) {
+      console.log(`  ${(ms / batches).toFixed(2).padStart(6)} ms/batch  ${key}`);
+    }
+    // Inclusive time of the functions named in INCLUSIVE (comma separated).
+    const parent = new Map();
+    for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node.id);
+    const wanted = (process.env.INCLUSIVE ?? "").split(",").filter(Boolean);
+    const inclusive = new Map();
+    profile.samples.forEach((id, index) => {
+      const seen = new Set();
+      for (let at = id; at !== undefined; at = parent.get(at)) {
+        const name = byId.get(at).callFrame.functionName;
+        if (wanted.includes(name) && !seen.has(name)) {
+          seen.add(name);
+          inclusive.set(name, (inclusive.get(name) ?? 0) + (gaps[index + 1] ?? 0) / 1000);
+        }
+      }
+    });
+    for (const name of wanted) console.log(`  inclusive ${((inclusive.get(name) ?? 0) / batches).toFixed(2).padStart(6)} ms/batch  ${name}`);
+  }
+  if (process.env.NOTRACE) {
+    const { script, frame } = samples.streamed;
+    const probe = script.map((value, index) => value + frame[index]).sort((a, b) => a - b);
+    console.log(`probe's own figure (script + next frame): p50 ${percentile(probe, 50).toFixed(1)} p95 ${percentile(probe, 95).toFixed(1)} ms`);
+  } else {
+    await cdp.send("Tracing.end");
+    await complete;
+    summarise(events, samples);
+  }
+
+} finally {
+  await close();
+  await service.stop();
+  await preview.stop();
+}
