@@ -92,8 +92,8 @@ function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptio
     a: ({ node: _node, ...props }) => <a {...props} target="_blank" rel="noreferrer" />,
     input: ({ node: _node, ...props }) => <input {...props} disabled />,
     // KaTeX's own markup, rendered once per formula (rehypeStreamingAware). An inline formula's
-    // wrapper takes no box; a display formula gets a block of its own, which can be contained and
-    // skipped while out of view like the other blocks of a streaming answer (markdown.css).
+    // wrapper takes no box; a display formula gets a block of its own, so that it is contained like
+    // the other blocks of a streaming answer (markdown.css).
     [MATH_HTML_TAG]: (props: Record<string, unknown>) => {
       const html = { __html: String(props[MATH_HTML_PROPERTY] ?? "") };
       return props[MATH_DISPLAY_PROPERTY] ? (
