@@ -1,0 +1,22 @@
+export type CatalogueTree = Record<string, unknown>;
+
+function isPlainObject(value: unknown): value is CatalogueTree {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+// A deep merge, so that two files touching the same group never silently drop each other's keys.
+function mergeInto(target: CatalogueTree, source: CatalogueTree): CatalogueTree {
+  for (const [key, value] of Object.entries(source)) {
+    const existing = target[key];
+    if (isPlainObject(existing) && isPlainObject(value)) mergeInto(existing, value);
+    else target[key] = isPlainObject(value) ? mergeInto({}, value) : value;
+  }
+  return target;
+}
+
+/** One language's tree from its group files. */
+export function mergeCatalogue(files: Record<string, CatalogueTree>): CatalogueTree {
+  const tree: CatalogueTree = {};
+  for (const name of Object.keys(files).sort()) mergeInto(tree, files[name]);
+  return tree;
+}
