@@ -5,11 +5,13 @@ function isPlainObject(value: unknown): value is CatalogueTree {
 }
 
 // A deep merge, so that two files touching the same group never silently drop each other's keys.
+// A subtree only one file holds is taken as it is, not copied: every file is parsed afresh for the
+// catalogue and nothing else holds it, and copying the whole tree cost the start-up a few ms.
 function mergeInto(target: CatalogueTree, source: CatalogueTree): CatalogueTree {
   for (const [key, value] of Object.entries(source)) {
     const existing = target[key];
-    if (isPlainObject(existing) && isPlainObject(value)) mergeInto(existing, value);
-    else target[key] = isPlainObject(value) ? mergeInto({}, value) : value;
+    if (isPlainObject(existing) && isPlainObject(value)) target[key] = mergeInto({ ...existing }, value);
+    else target[key] = value;
   }
   return target;
 }
