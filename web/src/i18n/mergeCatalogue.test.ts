@@ -13,5 +13,4 @@ describe("mergeCatalogue", () => {
     });
     expect(JSON.stringify([first, second])).toBe(before);
   });
-
 });
