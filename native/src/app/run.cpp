@@ -13,6 +13,7 @@
 #include "app/main_window.hpp"
 #include "app/plugins.hpp"
 #include "app/x11_content_protection.hpp"
+#include "auth_store/auth_store.hpp"
 #include "core/content_protection.hpp"
 #include "core/log.hpp"
 #include "core/panic.hpp"
@@ -84,6 +85,9 @@ void register_plugins(shell::AppBuilder& builder) {
 }
 
 void setup_app(shell::App& app) {
+  // The page's first request is for the token, and its first screen waits for the answer; the
+  // keyring round trip runs while the web process is still starting instead.
+  app.tasks().submit(auth_store::begin_auth_token_prefetch());
   initialize_window_privacy(app);
   handle_window_close_requested(app);
   install_status_icon(app);

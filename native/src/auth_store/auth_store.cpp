@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -206,7 +209,9 @@ void set_operation_timeout(std::chrono::milliseconds timeout) { g_timeout_ms.sto
 
 }  // namespace detail
 
-core::Result<std::optional<std::string>> read_auth_token() {
+namespace {
+
+core::Result<std::optional<std::string>> read_from_keyring() {
   std::optional<std::string> token;
   core::VoidResult result = detail::with_access([&]() -> core::VoidResult {
     return with_item([&](SecretService* service, GHashTable* attributes, GCancellable* cancellable) -> core::VoidResult {
@@ -261,7 +266,85 @@ core::Result<std::optional<std::string>> read_auth_token() {
   return token;
 }
 
+// One read of the token made at start-up, before the page asks for it, so the first screen does not
+// wait for a keyring round trip. It is handed out once; a store or clear in between makes it stale.
+struct Prefetch {
+  enum class State { Idle, Queued, Running, Ready };
+  std::mutex mutex;
+  std::condition_variable done;
+  State state = State::Idle;
+  std::uint64_t writes = 0;  // stores and clears so far
+  std::optional<core::Result<std::optional<std::string>>> result;
+};
+
+Prefetch& prefetch() {
+  static auto* p = new Prefetch;  // never destroyed: a worker may still finish during exit
+  return *p;
+}
+
+void note_write() {
+  Prefetch& p = prefetch();
+  std::lock_guard lock(p.mutex);
+  ++p.writes;
+  if (p.state == Prefetch::State::Ready) {
+    p.state = Prefetch::State::Idle;
+    p.result.reset();
+  }
+}
+
+}  // namespace
+
+std::function<void()> begin_auth_token_prefetch() {
+  Prefetch& p = prefetch();
+  {
+    std::lock_guard lock(p.mutex);
+    if (p.state == Prefetch::State::Running || p.state == Prefetch::State::Queued) return [] {};
+    p.state = Prefetch::State::Queued;
+    p.result.reset();
+  }
+  return [] {
+    Prefetch& p = prefetch();
+    std::uint64_t writes_before = 0;
+    {
+      std::lock_guard lock(p.mutex);
+      // A read that came first took over; there is nothing left to prefetch for.
+      if (p.state != Prefetch::State::Queued) return;
+      p.state = Prefetch::State::Running;
+      writes_before = p.writes;
+    }
+    auto read = read_from_keyring();
+    {
+      std::lock_guard lock(p.mutex);
+      if (p.writes == writes_before) {
+        p.result = std::move(read);
+        p.state = Prefetch::State::Ready;
+      } else {
+        p.state = Prefetch::State::Idle;
+      }
+    }
+    p.done.notify_all();
+  };
+}
+
+core::Result<std::optional<std::string>> read_auth_token() {
+  Prefetch& p = prefetch();
+  {
+    std::unique_lock lock(p.mutex);
+    if (p.state == Prefetch::State::Queued) p.state = Prefetch::State::Idle;
+    // The prefetch is bounded by the same deadline as any read, so this wait is too.
+    p.done.wait(lock, [&p] { return p.state != Prefetch::State::Running; });
+    if (p.state == Prefetch::State::Ready) {
+      p.state = Prefetch::State::Idle;
+      auto taken = std::move(*p.result);
+      p.result.reset();
+      return taken;
+    }
+  }
+  return read_from_keyring();
+}
+
 core::VoidResult store_auth_token(const std::string& token) {
+  note_write();
   return detail::with_access([&]() -> core::VoidResult {
     return with_item([&](SecretService* service, GHashTable* attributes, GCancellable* cancellable) -> core::VoidResult {
       // CreateItem on the default collection, replacing the item with the same attributes. Not
@@ -294,6 +377,7 @@ core::VoidResult store_auth_token(const std::string& token) {
 }
 
 core::VoidResult clear_auth_token() {
+  note_write();
   return detail::with_access([&]() -> core::VoidResult {
     return with_item([&](SecretService* service, GHashTable* attributes, GCancellable* cancellable) -> core::VoidResult {
       // Not secret_service_clear_sync: it skips items in a locked collection and still answers "nothing

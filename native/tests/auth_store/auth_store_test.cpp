@@ -155,6 +155,62 @@ TEST_F(AuthStoreKeyringTest, ItemIsSharedWithOtherSecretServiceClients) {
             "keep");
 }
 
+TEST_F(AuthStoreKeyringTest, PrefetchedTokenIsHandedOutOnceAndNeverAfterAWrite) {
+  // Another client replaces the item behind our back, so a read shows whether it came from the
+  // prefetch (the old text) or from the keyring (the new one).
+  const auto replace_externally = [this](const std::string& text) {
+    ASSERT_EQ(run_client(keyring_,
+                         {*testing::find_program("secret-tool"), "store", "--label=other", "service",
+                          "com.brevanto.app", "account", "native-session"},
+                         text)
+                  .status,
+              0);
+  };
+  const auto read_value = [] {
+    const auto read = read_auth_token();
+    EXPECT_TRUE(read.ok()) << read.error();
+    return read.ok() ? read.value() : std::optional<std::string>("<error>");
+  };
+
+  {
+    SCOPED_TRACE("prefetched, then read twice");
+    ASSERT_TRUE(store_auth_token("at-start").ok());
+    begin_auth_token_prefetch()();
+    replace_externally("later");
+    EXPECT_EQ(read_value(), std::optional<std::string>("at-start"));
+    EXPECT_EQ(read_value(), std::optional<std::string>("later"));
+  }
+  {
+    SCOPED_TRACE("a store after the prefetch wins");
+    begin_auth_token_prefetch()();
+    ASSERT_TRUE(store_auth_token("signed-in").ok());
+    EXPECT_EQ(read_value(), std::optional<std::string>("signed-in"));
+  }
+  {
+    SCOPED_TRACE("a clear after the prefetch wins");
+    begin_auth_token_prefetch()();
+    ASSERT_TRUE(clear_auth_token().ok());
+    EXPECT_EQ(read_value(), std::nullopt);
+  }
+  {
+    SCOPED_TRACE("a read before the prefetch runs reads for itself, and the late prefetch keeps nothing");
+    ASSERT_TRUE(store_auth_token("first").ok());
+    auto late = begin_auth_token_prefetch();
+    EXPECT_EQ(read_value(), std::optional<std::string>("first"));
+    late();
+    replace_externally("second");
+    EXPECT_EQ(read_value(), std::optional<std::string>("second"));
+  }
+  {
+    SCOPED_TRACE("a read while the prefetch runs waits for it");
+    ASSERT_TRUE(store_auth_token("racing").ok());
+    auto job = begin_auth_token_prefetch();
+    std::thread worker(job);
+    EXPECT_EQ(read_value(), std::optional<std::string>("racing"));
+    worker.join();
+  }
+}
+
 TEST_F(AuthStoreKeyringTest, SecondStoreReplacesAndClearRemoves) {
   ASSERT_TRUE(store_auth_token("first").ok());
   ASSERT_TRUE(store_auth_token("second").ok());
