@@ -50,4 +50,8 @@ export default {
     },
   },
   plugins: [animate],
+  // The variables that transforms, shadows, rings and filters compose are reset on the elements
+  // that use those utilities, not on every element and both its pseudo-elements: the universal
+  // rule made the first style pass of every page resolve dozens of custom properties per node.
+  experimental: { optimizeUniversalDefaults: true },
 } satisfies Config;

@@ -16,6 +16,8 @@ const SIDE_EFFECT_FREE = /\/src\/(features|components)\/.*\.tsx?$/;
 export default defineConfig(({ mode }) => ({
   plugins: [react(), supportQrPlugin()],
   define: { __BREVANTO_DEV_PAGES__: JSON.stringify(mode !== "production") },
+  // Data files as JSON.parse of one string: far quicker to parse than the same object as code.
+  json: { stringify: true },
   resolve: { alias: { "@": fileURLToPath(new URL("./src", import.meta.url)) } },
   server: { port: 5173, strictPort: true },
   build: {

@@ -1,6 +1,6 @@
 // Modules imported here run their own start-up first, in this order: the keychain read starts,
 // then the first screen's files start loading, then the translation runtime picks the interface
-// language and sets the page's lang attribute before anything renders.
+// language, starts loading its texts and sets the page's lang attribute before anything renders.
 import "./app/startSessionRead";
 import "./app/preloadFirstScreen";
 import "./i18n";

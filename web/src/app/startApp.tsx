@@ -3,6 +3,7 @@ import { createRoot, type Root } from "react-dom/client";
 import type { QueryClient } from "@tanstack/react-query";
 import { toast } from "sonner";
 import { SECURE_SESSION_WARNING, startSecureSessionRestore } from "@/auth";
+import { catalogueReady } from "@/i18n";
 import { getEndpointConfig } from "@/config";
 import { completeGoogleWebSignIn, GOOGLE_TRANSACTION_PARAM } from "@/features/auth";
 import { AppRouter, settleOpeningAddress } from "@/router/AppRouter";
@@ -12,7 +13,8 @@ import { AppProviders } from "./AppProviders";
 
 /**
  * Renders once the sign-in session is known, so no screen ever asks for the user while the
- * keychain is still being read. Gives back the root it rendered into.
+ * keychain is still being read, and once the texts of the page's language are in. Gives back the
+ * root it rendered into.
  */
 export async function startApp(queryClient: QueryClient): Promise<Root> {
   try {
@@ -20,6 +22,7 @@ export async function startApp(queryClient: QueryClient): Promise<Root> {
   } catch {
     console.warn(SECURE_SESSION_WARNING);
   }
+  await catalogueReady;
 
   const container = document.getElementById("root");
   if (!container) throw new Error("The page has no #root element");

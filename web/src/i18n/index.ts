@@ -1,5 +1,6 @@
-import i18next, { type Resource } from "i18next";
+import i18next, { type BackendModule, type ResourceKey } from "i18next";
 import { initReactI18next } from "react-i18next";
+import type { CatalogueTree } from "./mergeCatalogue";
 
 export type UiLanguage = "zh" | "en";
 
@@ -35,61 +36,59 @@ export function applyUiLanguage(code?: string | null): UiLanguage {
   return language;
 }
 
-type GroupFile = Record<string, unknown>;
+// Each language's catalogue is a chunk of its own: the page starts with the one it shows, and the
+// other loads when the language changes, before the switch, so no screen ever shows bare keys.
+const catalogues: Record<UiLanguage, () => Promise<CatalogueTree>> = {
+  en: () => import("./catalogues/en").then((module) => module.default),
+  zh: () => import("./catalogues/zh").then((module) => module.default),
+};
 
-const files = import.meta.glob<GroupFile>("../locales/*/*.json", { eager: true, import: "default" });
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
+/** Loads a language's catalogue; exported for the start-up and the catalogue checks. */
+export function loadCatalogue(language: string): Promise<CatalogueTree> {
+  return catalogues[normalizeUiLanguage(language)]();
 }
 
-// A deep merge, so that two files touching the same group never silently drop each other's keys.
-function mergeInto(target: Record<string, unknown>, source: Record<string, unknown>) {
-  for (const [key, value] of Object.entries(source)) {
-    const existing = target[key];
-    if (isPlainObject(existing) && isPlainObject(value)) mergeInto(existing, value);
-    else target[key] = isPlainObject(value) ? mergeInto({}, value) : value;
-  }
-  return target;
-}
-
-/** Merges every group file of a language into one tree; exported for the catalogue checks. */
-export function buildCatalogue(): Record<UiLanguage, Record<string, unknown>> {
-  const catalogue: Record<UiLanguage, Record<string, unknown>> = { en: {}, zh: {} };
-  for (const [path, content] of Object.entries(files)) {
-    const match = /\/locales\/(en|zh)\/[^/]+\.json$/.exec(path);
-    if (!match) continue;
-    mergeInto(catalogue[match[1] as UiLanguage], content);
-  }
-  return catalogue;
-}
-
-export const catalogueFiles = files;
-
-const catalogue = buildCatalogue();
-const resources: Resource = {
-  en: { translation: catalogue.en },
-  zh: { translation: catalogue.zh },
+const catalogueBackend: BackendModule = {
+  type: "backend",
+  init() {},
+  read(language, _namespace, callback) {
+    loadCatalogue(language).then(
+      (tree) => callback(null, tree as ResourceKey),
+      (error: unknown) => callback(error instanceof Error ? error : new Error(String(error)), false),
+    );
+  },
 };
 
 // The process-wide instance: code outside components (the error resolvers, formatDuration) reads it too.
 export const i18n = i18next;
 
-void i18n.use(initReactI18next).init({
-  resources,
-  lng: detectUiLanguage(),
-  fallbackLng: "en",
-  supportedLngs: ["zh", "en"],
-  nonExplicitSupportedLngs: false,
-  interpolation: { escapeValue: false },
-  returnNull: false,
-  debug: false,
-  initImmediate: false,
-});
+const language = detectUiLanguage();
 
-applyUiLanguage(i18n.language);
-i18n.on("languageChanged", (language) => {
-  applyUiLanguage(language);
+/**
+ * Settles once the texts of the language the page starts in are there (English is the fallback
+ * for any key a language lacks, so a Chinese start loads it as well); the first render waits for it.
+ */
+export const catalogueReady: Promise<void> = i18n
+  .use(catalogueBackend)
+  .use(initReactI18next)
+  .init({
+    lng: language,
+    fallbackLng: "en",
+    supportedLngs: ["zh", "en"],
+    nonExplicitSupportedLngs: false,
+    interpolation: { escapeValue: false },
+    returnNull: false,
+    debug: false,
+    initImmediate: false,
+  })
+  .then(
+    () => undefined,
+    (error: unknown) => console.error("The text catalogue could not be loaded:", error),
+  );
+
+applyUiLanguage(language);
+i18n.on("languageChanged", (changed) => {
+  applyUiLanguage(changed);
 });
 
 export default i18n;

@@ -71,6 +71,18 @@ describe("choosing the language at start", () => {
 });
 
 describe("runtime", () => {
+  it("keeps the current texts while the other language loads, then switches to it whole", async () => {
+    // Runs first in this file: the page started in English and holds English texts alone.
+    expect(i18n.hasResourceBundle("zh", "translation")).toBe(false);
+    const switching = i18n.changeLanguage("zh");
+    expect(i18n.t("common.copy")).toBe("Copy");
+    expect(document.documentElement.lang).toBe("en");
+    await switching;
+    expect(i18n.hasResourceBundle("zh", "translation")).toBe(true);
+    expect(i18n.t("common.copy")).toBe("复制");
+    expect(document.documentElement.lang).toBe("zh-CN");
+  });
+
   it("follows changeLanguage with the lang attribute and the stored choice", async () => {
     await i18n.changeLanguage("zh");
     expect(document.documentElement.lang).toBe("zh-CN");

@@ -37,7 +37,8 @@ export interface PageTable<T> {
 /** Sorts the folder's files into the layout, page routes and modals. */
 export function buildPageTable<T>(modules: Record<string, T>, base = "../pages/"): PageTable<T> {
   const table: PageTable<T> = { layout: null, pages: [], modals: new Map() };
-  for (const [path, module] of Object.entries(modules).sort(([a], [b]) => a.localeCompare(b))) {
+  // A plain comparison: the order only has to be stable, and a collator is slow to start.
+  for (const [path, module] of Object.entries(modules).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
     const file = path.startsWith(base) ? path.slice(base.length) : path;
     const entry = classifyPageFile(file);
     if (entry.kind === "layout") table.layout = module;

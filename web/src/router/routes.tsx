@@ -7,6 +7,8 @@ import { buildPageTable, readModalKey } from "./routeTable";
 
 export type PageModule = { default: ComponentType };
 export type PageLoader = () => Promise<PageModule>;
+/** A page file as the route table is given it: loaded on demand, or already part of the bundle. */
+export type PageSource = PageLoader | PageModule;
 
 /**
  * A lazily loaded page that can be asked to load ahead of its first render, and that renders
@@ -17,7 +19,12 @@ export interface PreloadablePage {
   preload: () => Promise<PageModule>;
 }
 
-export function preloadablePage(load: PageLoader): PreloadablePage {
+export function preloadablePage(source: PageSource): PreloadablePage {
+  if (typeof source !== "function") {
+    const Loaded = source.default;
+    return { Page: Loaded, preload: () => Promise.resolve(source) };
+  }
+  const load = source;
   let loaded: ComponentType | null = null;
   let loading: Promise<PageModule> | null = null;
   const preload = () =>
@@ -63,12 +70,12 @@ function Unmatched() {
  * parameters.
  */
 export function createRouteTree(
-  modules: Record<string, PageLoader>,
+  modules: Record<string, PageSource>,
   { base, redirects = {} }: { base?: string; redirects?: Readonly<Record<string, string>> } = {},
 ): RouteObject[] {
   const table = buildPageTable(modules, base);
   const layout = table.layout ? preloadablePage(table.layout) : null;
-  const modals = new Map([...table.modals].map(([key, load]) => [key, lazy(load)] as const));
+  const modals = new Map([...table.modals].map(([key, source]) => [key, preloadablePage(source).Page] as const));
   const children: RouteObject[] = table.pages.map(({ path, module }) => {
     const { Page, preload } = preloadablePage(module);
     const handle: RouteHandle = { preload };
@@ -88,9 +95,18 @@ export function createRouteTree(
   ];
 }
 
-const pageModules = import.meta.glob<PageModule>(["../pages/**/*.tsx", "!../pages/**/*.test.tsx"]);
+// The desktop window opens on the home page: its layout and page come with the entry, so the first
+// screen renders in one pass as soon as the entry has run, with nothing left to fetch. Every other
+// page loads when it is first shown (or ahead of that, see preloadRoute).
+const firstScreenPages = import.meta.glob<PageModule>(["../pages/_app.tsx", "../pages/home/index.tsx"], { eager: true });
+const otherPages = import.meta.glob<PageModule>([
+  "../pages/**/*.tsx",
+  "!../pages/**/*.test.tsx",
+  "!../pages/_app.tsx",
+  "!../pages/home/index.tsx",
+]);
 
-export const appRoutes = createRouteTree({ ...pageModules, ...devPageModules }, { redirects: REDIRECTS });
+export const appRoutes = createRouteTree({ ...otherPages, ...firstScreenPages, ...devPageModules }, { redirects: REDIRECTS });
 
 /** Where the address `pathname` ends once its redirects are followed (itself when it has none). */
 export function followRedirects(routes: RouteObject[], pathname: string): string {

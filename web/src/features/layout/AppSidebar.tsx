@@ -1,8 +1,7 @@
-import { useCallback, useEffect, useState, type CSSProperties, type MouseEvent, type ReactNode } from "react";
+import { useCallback, useEffect, useId, useState, type CSSProperties, type MouseEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router-dom";
 import { ChevronDown, ChevronLeft, ChevronRight } from "lucide-react";
-import { Collapsible, CollapsibleContent, CollapsibleTrigger } from "@/components/ui/collapsible";
 import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "@/components/ui/tooltip";
 import { mergeClassNames } from "@/lib/utils";
 import { Link } from "@/router";
@@ -73,6 +72,7 @@ function SidebarBody({
   const { t } = useTranslation();
   const location = useLocation();
   const { groups, toggle } = useOpenGroups(location.pathname);
+  const contentIdBase = useId();
   const signedIn = user !== null;
   const tier = useSidebarMemberTier(signedIn);
   const coupons = couponBadgeCount(user);
@@ -164,8 +164,15 @@ function SidebarBody({
           const open = groups[group.key];
           const highlighted = group.items.some(isActive);
           return (
-            <Collapsible key={group.key} open={open} onOpenChange={() => toggle(group.key)}>
-              <CollapsibleTrigger
+            // A plain disclosure: the group opens and closes without animation, and a collapsible
+            // widget would measure each group while the first frame is being built.
+            <div key={group.key} data-state={open ? "open" : "closed"}>
+              <button
+                type="button"
+                aria-expanded={open}
+                aria-controls={`${contentIdBase}-${group.key}`}
+                data-state={open ? "open" : "closed"}
+                onClick={() => toggle(group.key)}
                 className={mergeClassNames(
                   "flex h-9 w-full items-center gap-3 rounded-lg px-3 text-sm font-medium text-foreground/80 transition-colors hover:bg-accent",
                   highlighted && "text-primary",
@@ -178,11 +185,16 @@ function SidebarBody({
                   className={mergeClassNames("h-4 w-4 shrink-0 transition-transform", open && "rotate-180")}
                   aria-hidden="true"
                 />
-              </CollapsibleTrigger>
-              <CollapsibleContent className="space-y-0.5 pt-0.5">
-                {group.items.map((item) => renderItem(item, true))}
-              </CollapsibleContent>
-            </Collapsible>
+              </button>
+              <div
+                id={`${contentIdBase}-${group.key}`}
+                data-state={open ? "open" : "closed"}
+                hidden={!open}
+                className="space-y-0.5 pt-0.5"
+              >
+                {open && group.items.map((item) => renderItem(item, true))}
+              </div>
+            </div>
           );
         })}
       </nav>
