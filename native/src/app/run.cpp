@@ -22,7 +22,6 @@
 #include "shell/app.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/rendering.hpp"
-#include "shell/system_font.hpp"
 
 namespace brevanto::app_lib {
 namespace {
@@ -97,7 +96,6 @@ void setup_app(shell::App& app) {
 
 int run(int argc, char** argv) {
   shell::choose_page_painting();
-  shell::start_system_ui_font_lookup();
   shell::LaunchOptions options;
   for (int i = 0; i < argc; ++i) {
     options.args.emplace_back(argv[i]);

@@ -9,7 +9,6 @@
 #include "core/app_context.hpp"
 #include "shell/app.hpp"
 #include "shell/main_thread.hpp"
-#include "shell/system_font.hpp"
 
 namespace brevanto::shell {
 namespace {
@@ -32,10 +31,7 @@ constexpr const char* kUserScript = R"JS((function () {
       receivers.add(fn);
       return function () { receivers.delete(fn); };
     },
-    platform: "linux",
-    // The family the generic "system-ui" resolves to here: naming it saves WebKit resolving the
-    // generic for every size and weight the page draws.
-    uiFontFamily: @UI_FONT@
+    platform: "linux"
   });
   Object.defineProperty(window, "__BREVANTO__", { value: host });
   Object.defineProperty(window, "__BREVANTO_DELIVER__", {
@@ -142,18 +138,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 }  // namespace
 
-std::string bridge_user_script(const std::string& secret, const std::string& ui_font_family) {
+std::string bridge_user_script(const std::string& secret) {
   std::string script = kUserScript;
   script.replace(script.find("@SECRET@"), 8, secret);
-  // A JSON string is a JavaScript string literal; ASCII-only, so no line separator can end it.
-  const std::string font = nlohmann::json(ui_font_family).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-  script.replace(script.find("@UI_FONT@"), 9, font);
   return script;
 }
 
 void install_bridge(App& app, const std::string& window_label, WebKitUserContentManager* content, WebKitWebView* view) {
   auto* state = new BridgeState{&app, window_label, make_secret(), view};
-  const std::string source = bridge_user_script(state->secret, system_ui_font_family());
+  const std::string source = bridge_user_script(state->secret);
   const char* allow[] = {"brevanto://localhost/*", nullptr};
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);

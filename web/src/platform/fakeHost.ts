@@ -26,8 +26,6 @@ export interface FakeHostOptions {
   /** Initial keychain content for the token commands. */
   storedToken?: string | null;
   platform?: string;
-  /** The system UI font family the host names. */
-  uiFontFamily?: string;
 }
 
 export interface FakeHost {
@@ -158,7 +156,6 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
 
   const bridge: HostBridge = Object.freeze({
     platform: options.platform ?? "linux",
-    ...(options.uiFontFamily === undefined ? {} : { uiFontFamily: options.uiFontFamily }),
     invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown> {
       const callArgs = args ?? {};
       calls.push({ cmd, args: callArgs });

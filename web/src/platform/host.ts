@@ -16,8 +16,6 @@ export interface HostBridge {
   /** Receives every event the host delivers to this page; returns a remover. */
   onEvent(handler: HostEventHandler): () => void;
   readonly platform: string;
-  /** The family the system's "system-ui" font resolves to (Linux host; empty when unknown). */
-  readonly uiFontFamily?: string;
 }
 
 declare global {
@@ -51,12 +49,6 @@ function getBridge(): HostBridge | null {
 
 export function isDesktopShell(): boolean {
   return getBridge() !== null;
-}
-
-/** The system UI font's family as the host names it, or null outside the host or when it has none. */
-export function hostUiFontFamily(): string | null {
-  const family = getBridge()?.uiFontFamily;
-  return typeof family === "string" && family.trim() !== "" ? family : null;
 }
 
 /**

@@ -9,7 +9,6 @@ afterEach(() => {
   host = null;
   vi.restoreAllMocks();
   document.documentElement.removeAttribute(FONT_STACK_ATTRIBUTE);
-  document.documentElement.style.removeProperty("--app-font-sans");
 });
 
 describe("the font stack mark", () => {
@@ -28,30 +27,5 @@ describe("the font stack mark", () => {
     expect(document.documentElement.getAttribute(FONT_STACK_ATTRIBUTE)).toBe(marked ? "linux" : null);
     // The theme's class list is left alone.
     expect(document.documentElement.className).toBe(classes);
-  });
-});
-
-describe("the system UI font named by the host", () => {
-  it.each([
-    ["a plain family", "DejaVu Sans", '"DejaVu Sans", sans-serif, "Noto Color Emoji"'],
-    ["quotes and a backslash stay inside the name", 'A "B" \\C', '"A \\"B\\" \\\\C", sans-serif, "Noto Color Emoji"'],
-    ["a line break is escaped", "x\ny", '"x\\a y", sans-serif, "Noto Color Emoji"'],
-    ["no family keeps the stylesheet's stack", "", ""],
-  ])("%s", (_case, family, expected) => {
-    host = installFakeHost({ uiFontFamily: family });
-    vi.spyOn(navigator, "platform", "get").mockReturnValue("Linux x86_64");
-    applyHostFontStack();
-    expect(document.documentElement.style.getPropertyValue("--app-font-sans")).toBe(expected);
-  });
-
-  it("is dropped again outside the Linux host", () => {
-    host = installFakeHost({ uiFontFamily: "DejaVu Sans" });
-    vi.spyOn(navigator, "platform", "get").mockReturnValue("Linux x86_64");
-    applyHostFontStack();
-    host.uninstall();
-    host = null;
-    applyHostFontStack();
-    expect(document.documentElement.style.getPropertyValue("--app-font-sans")).toBe("");
-    expect(document.documentElement.getAttribute(FONT_STACK_ATTRIBUTE)).toBeNull();
   });
 });
