@@ -43,8 +43,7 @@ const catalogues: Record<UiLanguage, () => Promise<CatalogueTree>> = {
   zh: () => import("./catalogues/zh").then((module) => module.default),
 };
 
-/** Loads a language's catalogue; exported for the start-up and the catalogue checks. */
-export function loadCatalogue(language: string): Promise<CatalogueTree> {
+function loadCatalogue(language: string): Promise<CatalogueTree> {
   return catalogues[normalizeUiLanguage(language)]();
 }
 
