@@ -90,11 +90,20 @@ export async function measureInPage({ text, count, gap }) {
     if (waited > 20000) throw new Error("the answer renderer did not load");
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
+  // A page that warms its renderer up does so long before a question is answered: the stream
+  // starts once that is over (its cost is reported apart).
+  for (let waited = 0; waited < 3000 && !performance.getEntriesByName("answer-renderer-warm-up").length; waited += 20) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
   await new Promise((resolve) => setTimeout(resolve, gap));
+  const streamStart = performance.now();
   for (let i = 1; i <= count; i++) await run(text.slice(0, Math.ceil((text.length * i) / count)), true);
   const streamed = { script: script.splice(0), frame: frame.splice(0) };
   await run(text, false);
+  // The renderer's warm-up (when the page has one): its main-thread time, counted apart.
+  const warmUp = performance.getEntriesByName("answer-renderer-warm-up")[0];
   return {
+    warmUp: warmUp ? { ...warmUp.detail, overlapped: warmUp.startTime > streamStart } : null,
     streamed,
     final: script.length ? script[0] + frame[0] : undefined,
     katex: view.querySelectorAll(".katex").length,
@@ -120,5 +129,10 @@ export function report(label, answer, samples) {
   console.log(line("new text to painted frame", total));
   console.log(line("  script (state to DOM commit)", script));
   console.log(line("  frame (style, layout, paint)", frame));
+  if (samples.warmUp) {
+    const { mainThreadMs, stepsMs, wallMs, overlapped } = samples.warmUp;
+    const when = overlapped ? "still running when the answer began: part of it is in the batches" : "done before the answer began";
+    console.log(`renderer warm-up at mount: ${mainThreadMs.toFixed(1)} ms main thread in ${stepsMs.length} idle steps (${stepsMs.map((ms) => ms.toFixed(1)).join(", ")}) over ${wallMs.toFixed(0)} ms (${when})`);
+  }
   console.log(`final (not streaming) render: ${samples.final === undefined ? "no change" : samples.final.toFixed(1) + " ms"}`);
 }

@@ -3,7 +3,7 @@
  * through the real stream, patch queue, cards and scroll anchor, with nothing else of the session
  * page around them. The benchmark streams its answer into the newest card of the same list.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from "react";
+import { useCallback, useEffect, useMemo, useState, type Dispatch, type FormEvent, type SetStateAction } from "react";
 import { nanoid } from "nanoid";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
@@ -11,6 +11,8 @@ import {
   BackToLatestButton,
   QaMessageCard,
   createStreamMessageHandler,
+  preloadMarkdownRenderer,
+  useItemElements,
   useScrollAnchor,
   useStreamPatchQueue,
   useUnreadAnswerCount,
@@ -64,9 +66,11 @@ export default function AnswersDemo() {
   const [sessionEnded, setSessionEnded] = useState(false);
   const [draft, setDraft] = useState("");
   const [container, setContainer] = useState<HTMLDivElement | null>(null);
-  const cardElements = useRef(new Map<string, HTMLDivElement>());
+  const { refFor, getElement: getItemElement } = useItemElements();
   const { queueStreamPatch } = useStreamPatchQueue(setMessages);
   const bench = params.has("bench");
+  // As the session page does: the renderer loads and warms up before the first answer.
+  useEffect(preloadMarkdownRenderer, []);
   useBenchAnswer(bench, setMessages);
   const onAnswer = useMemo(() => createStreamMessageHandler(queueStreamPatch), [queueStreamPatch]);
   const onAnswerEnd = useCallback((id: string) => queueStreamPatch(id, { isAnswerEnd: true }, true), [queueStreamPatch]);
@@ -76,7 +80,6 @@ export default function AnswersDemo() {
   );
 
   const itemIds = useMemo(() => messages.map((m) => m.messageId), [messages]);
-  const getItemElement = useCallback((id: string) => cardElements.current.get(id), []);
   const anchor = useScrollAnchor({ container, getItemElement, itemIds });
   const { unread, reset } = useUnreadAnswerCount({
     messageCount: messages.length,
@@ -111,11 +114,6 @@ export default function AnswersDemo() {
     window.__answersDemo?.add([{ question, isQuestionEnd: true, role: 1 }]);
   };
 
-  const cardRef = (id: string) => (element: HTMLDivElement | null) => {
-    if (element) cardElements.current.set(id, element);
-    else cardElements.current.delete(id);
-  };
-
   return (
     <div className="mx-auto flex h-screen max-w-3xl flex-col gap-3 p-4" data-testid="answers-demo">
       <form onSubmit={ask} className="flex gap-2">
@@ -132,7 +130,7 @@ export default function AnswersDemo() {
           {messages.map((message) => (
             <QaMessageCard
               key={message.messageId}
-              ref={cardRef(message.messageId)}
+              ref={refFor(message.messageId)}
               {...message}
               recordId={recordId}
               mediaSource={1}

@@ -10,6 +10,7 @@ export {
   type UnreadCountOptions,
 } from "./UnreadAnswers";
 export { useScrollAnchor, type ScrollAnchorOptions } from "./useScrollAnchor";
+export { useItemElements } from "./useItemElements";
 export { MarkdownContent, preloadMarkdownRenderer, type MarkdownContentProps } from "./markdown/LazyMarkdownContent";
 export {
   STREAM_PATCH_FLUSH_MS,

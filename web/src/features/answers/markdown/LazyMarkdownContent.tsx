@@ -22,9 +22,15 @@ export function MarkdownContent(props: MarkdownContentProps) {
   );
 }
 
-/** Starts loading the renderer before the first answer arrives, for pages that will show answers. */
+/**
+ * For pages that will show answers: loads the renderer before the first answer arrives and, once
+ * the page is idle, runs it once off screen (./warmUp).
+ */
 export function preloadMarkdownRenderer(): void {
-  void import("./MarkdownContent");
+  import("./warmUp").then(
+    ({ warmUpMarkdownRenderer }) => warmUpMarkdownRenderer(),
+    () => undefined,
+  ).catch((error: unknown) => console.warn("answer renderer warm-up failed", error));
 }
 
 export type { MarkdownContentProps };

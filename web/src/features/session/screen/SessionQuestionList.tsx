@@ -2,6 +2,7 @@ import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRe
 import {
   BackToLatestButton,
   QaMessageCard,
+  useItemElements,
   useScrollAnchor,
   useUnreadAnswerCount,
   type QaMessageCardProps,
@@ -66,9 +67,8 @@ export const SessionQuestionList = forwardRef<SessionQuestionListHandle, Session
   ref,
 ) {
   const [container, setContainer] = useState<HTMLDivElement | null>(null);
-  const cards = useRef(new Map<string, HTMLDivElement>());
+  const { elements: cards, refFor, getElement: getItemElement } = useItemElements();
   const itemIds = useMemo(() => messages.map((m) => m.messageId), [messages]);
-  const getItemElement = useCallback((id: string) => cards.current.get(id), []);
   const anchor = useScrollAnchor({ container, getItemElement, itemIds });
   const { unread, reset } = useUnreadAnswerCount({
     messageCount: messages.length,
@@ -138,21 +138,13 @@ export const SessionQuestionList = forwardRef<SessionQuestionListHandle, Session
     [container, anchor],
   );
 
-  const cardRef = useCallback(
-    (id: string) => (element: HTMLDivElement | null) => {
-      if (element) cards.current.set(id, element);
-      else cards.current.delete(id);
-    },
-    [],
-  );
-
   return (
     <div className={`relative min-h-0 flex-1 ${className ?? ""}`}>
       <div ref={setContainer} className="h-full space-y-3 overflow-y-auto pr-1" data-testid="message-list">
         {messages.length === 0
           ? empty
           : messages.map((message) => (
-              <QaMessageCard key={message.messageId} ref={cardRef(message.messageId)} {...message} {...cardProps(message)} />
+              <QaMessageCard key={message.messageId} ref={refFor(message.messageId)} {...message} {...cardProps(message)} />
             ))}
       </div>
       <div className="pointer-events-none absolute inset-x-0 bottom-3 flex justify-center">
