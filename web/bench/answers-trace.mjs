@@ -4,7 +4,7 @@
 // batch, split into script, HTML parsing, style, layout, paint, GC and the rest. Prints the
 // percentiles and the costliest batches with what their text ended in.
 // Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
-// Settings: WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; CSS='rule' a
+// Settings: WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
 // style rule tried on the page; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
 // the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
 import { startPreview } from "../e2e/lib/harness.mjs";
@@ -93,6 +93,10 @@ function summarise(events, samples) {
   const totals = new Map();
   for (const w of windows) for (const [n, t] of w.top) totals.set(n, (totals.get(n) ?? 0) + t);
   if (process.env.NAMES) for (const [n, t] of [...totals].sort((a, b) => b[1] - a[1]).slice(0, 60)) console.log(`    ${kindOf(n).padEnd(7)} ${(t / windows.length).toFixed(2).padStart(6)} ${n}`);
+  // SERIES=1: every batch in order, to see whether a part grows with the answer.
+  if (process.env.SERIES) {
+    for (const w of windows) console.log(`  #${String(w.n).padStart(3)} all ${w.total.toFixed(1).padStart(5)}  ${kinds.map((k) => `${k} ${(w.by[k] ?? 0).toFixed(1).padStart(4)}`).join("  ")}`);
+  }
   console.log("costliest batches:");
   for (const w of worst) {
     const parts = kinds.map((k) => `${k} ${(w.by[k] ?? 0).toFixed(1)}`).join(", ");

@@ -1,3 +1,4 @@
+import { memo, useCallback, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { ListOrdered, X } from "lucide-react";
 import type { SessionMessage } from "@/features/answers";
@@ -16,9 +17,43 @@ export interface QuestionOutlineProps {
   className?: string;
 }
 
+interface OutlineEntryProps {
+  messageId: string;
+  index: number;
+  label: string;
+  highlighted: boolean;
+  onSelect(messageId: string): void;
+}
+
+// An answer streaming into the list changes the messages many times a second; an entry only
+// renders again when what it shows changes.
+const OutlineEntry = memo(function OutlineEntry({ messageId, index, label, highlighted, onSelect }: OutlineEntryProps) {
+  return (
+    <li>
+      <button
+        type="button"
+        onClick={() => onSelect(messageId)}
+        data-testid="outline-entry"
+        data-message-id={messageId}
+        aria-current={highlighted ? "true" : undefined}
+        className={mergeClassNames(
+          "flex w-full gap-2 rounded px-2 py-1.5 text-left text-xs hover:bg-muted",
+          highlighted && "bg-primary/10 font-medium text-primary",
+        )}
+      >
+        <span className="shrink-0 tabular-nums text-muted-foreground">{index + 1}.</span>
+        <span className="min-w-0 break-words">{label}</span>
+      </button>
+    </li>
+  );
+});
+
 /** One short entry per question; choosing one brings its card to the top of the list. */
 export function QuestionOutline({ messages, isInterview, open, narrow, highlightedId, onOpenChange, onSelect, className }: QuestionOutlineProps) {
   const { t } = useTranslation();
+  const latestSelect = useRef(onSelect);
+  latestSelect.current = onSelect;
+  const select = useCallback((messageId: string) => latestSelect.current(messageId), []);
   if (!open) {
     return (
       <button
@@ -57,22 +92,14 @@ export function QuestionOutline({ messages, isInterview, open, narrow, highlight
       ) : (
         <ol className="min-h-0 flex-1 space-y-0.5 overflow-y-auto p-1.5">
           {messages.map((message, index) => (
-            <li key={message.messageId}>
-              <button
-                type="button"
-                onClick={() => onSelect(message.messageId)}
-                data-testid="outline-entry"
-                data-message-id={message.messageId}
-                aria-current={message.messageId === highlightedId ? "true" : undefined}
-                className={mergeClassNames(
-                  "flex w-full gap-2 rounded px-2 py-1.5 text-left text-xs hover:bg-muted",
-                  message.messageId === highlightedId && "bg-primary/10 font-medium text-primary",
-                )}
-              >
-                <span className="shrink-0 tabular-nums text-muted-foreground">{index + 1}.</span>
-                <span className="min-w-0 break-words">{outlineLabel(message, { outlineOpen: true, narrow })}</span>
-              </button>
-            </li>
+            <OutlineEntry
+              key={message.messageId}
+              messageId={message.messageId}
+              index={index}
+              label={outlineLabel(message, { outlineOpen: true, narrow })}
+              highlighted={message.messageId === highlightedId}
+              onSelect={select}
+            />
           ))}
         </ol>
       )}
