@@ -1,4 +1,4 @@
-import { render } from "@testing-library/react";
+import { act, render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import "@/i18n";
 
@@ -41,6 +41,9 @@ const STEP = [
 ].join("\n");
 const ANSWER = [STEP, "- one\n\n- two\n\n  more of two", "> quoted\n\n    indented code\n\n    still code", STEP].join("\n\n");
 
+// More pieces than the renderer memoises in one run.
+const MANY = Array.from({ length: 40 }, (_, index) => `Piece ${index} with $x_{${index}}$.`).join("\n\n");
+
 describe("MarkdownContent rendered in pieces", () => {
   it.each<[string, string, number | null]>([
     ["lists with blank lines", "- a\n\n- b\n\n  continued\n\nafter\n\n1. one\n\n2) two\n\n* * *\n\n-\n\n  late\n\nend", 3],
@@ -59,6 +62,7 @@ describe("MarkdownContent rendered in pieces", () => {
     ["footnotes keep the document whole", "a[^1] b[^2]\n\n[^2]: two\n\n[^1]: one\n\nend", null],
     ["HTML blocks keep the document whole", "<pre>\n\nx\n\n</pre>\n\n<!--\n\n-->\n\ny", null],
     ["a longer answer", ANSWER, 9],
+    ["an answer of many pieces", MANY, 40],
   ])("%s render as the whole document does", (_name, content, pieces) => {
     expect(actualSplit(content)?.length ?? null).toBe(pieces);
     expect(renderHtml(content, false, false)).toBe(renderHtml(content, false, true));
@@ -78,5 +82,25 @@ describe("MarkdownContent rendered in pieces", () => {
     view.rerender(<MarkdownContent content={`${first} words`} />);
     expect(view.container.querySelector("table")).toBe(settled);
     expect(view.container.textContent).toContain("next words");
+  });
+
+  it("keeps every piece's elements while a long answer streams past its runs", () => {
+    const pieces = MANY.split("\n\n");
+    const paragraphs = () => [...view.container.querySelectorAll("p")];
+    const view = render(<MarkdownContent content={pieces.slice(0, 16).join("\n\n")} streaming />);
+    const before = paragraphs();
+    // The piece that ended a run is finished by the next one, which starts a run of its own.
+    vi.useFakeTimers();
+    for (let count = 17; count <= 40; count++) {
+      view.rerender(<MarkdownContent content={pieces.slice(0, count).join("\n\n")} streaming />);
+      act(() => {
+        vi.advanceTimersByTime(100);
+      });
+    }
+    vi.useRealTimers();
+    const after = paragraphs();
+    expect(after).toHaveLength(40);
+    before.forEach((paragraph, index) => expect(after[index]).toBe(paragraph));
+    expect(view.container.innerHTML).toBe(renderHtml(MANY, true, true));
   });
 });

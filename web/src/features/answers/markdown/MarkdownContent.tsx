@@ -118,6 +118,39 @@ const MarkdownBlock = memo(function MarkdownBlock({
   return markdownToReact(openCode ? PROCESSOR_OPEN_CODE : PROCESSOR, text, components);
 });
 
+/** Pieces are rendered in fixed runs of this many, each run memoised as a whole. */
+const RUN_LENGTH = 16;
+
+interface BlockRunProps {
+  /** Index of the run's first piece in the document. */
+  start: number;
+  texts: readonly string[];
+  components: Components;
+  /** Index in the run of the piece whose code fence is still open, or -1. */
+  openCodeAt: number;
+}
+
+// A streamed answer only changes in its last run: the runs before it are skipped as a whole,
+// instead of React visiting each of their pieces on every batch. A piece keeps its place (run and
+// index) for its whole life, so it is updated where it is, never mounted again.
+const BlockRun = memo(
+  function BlockRun({ start, texts, components, openCodeAt }: BlockRunProps) {
+    return texts.map((text, index) => (
+      // The whole document separates its top-level elements with a newline; pieces keep that.
+      <Fragment key={index}>
+        {start + index > 0 && "\n"}
+        <MarkdownBlock text={text} components={components} openCode={index === openCodeAt} />
+      </Fragment>
+    ));
+  },
+  (before, after) =>
+    before.start === after.start &&
+    before.components === after.components &&
+    before.openCodeAt === after.openCodeAt &&
+    before.texts.length === after.texts.length &&
+    before.texts.every((text, index) => text === after.texts[index]),
+);
+
 const PROSE =
   "prose max-w-none break-words text-sm leading-relaxed [&_blockquote]:border-l-2 [&_blockquote]:pl-3 [&_blockquote]:text-muted-foreground [&_h1]:text-lg [&_h1]:font-semibold [&_h2]:font-semibold [&_h3]:font-semibold [&_li]:my-0.5 [&_ol]:list-decimal [&_ol]:pl-5 [&_p]:my-2 [&_ul]:list-disc [&_ul]:pl-5";
 
@@ -131,7 +164,12 @@ export const MarkdownContent = memo(function MarkdownContent({
 }: MarkdownContentProps) {
   const throttled = useThrottledValue(content, MARKDOWN_THROTTLE_MS, streaming);
   const text = useMemo(() => closeOpenMarkdownBlocks(throttled, streaming), [throttled, streaming]);
-  const blocks = useMemo(() => splitMarkdownBlocks(text) ?? [text], [text]);
+  const runs = useMemo(() => {
+    const blocks = splitMarkdownBlocks(text) ?? [text];
+    const result: string[][] = [];
+    for (let start = 0; start < blocks.length; start += RUN_LENGTH) result.push(blocks.slice(start, start + RUN_LENGTH));
+    return result;
+  }, [text]);
   const openCode = useMemo(() => streaming && endsInOpenFence(throttled), [throttled, streaming]);
   const inheritFontSize = typeof fontSizePx === "number";
   const components = useMemo(
@@ -155,12 +193,14 @@ export const MarkdownContent = memo(function MarkdownContent({
           </div>
         )}
       >
-        {blocks.map((block, index) => (
-          // The whole document separates its top-level elements with a newline; pieces keep that.
-          <Fragment key={index}>
-            {index > 0 && "\n"}
-            <MarkdownBlock text={block} components={components} openCode={openCode && index === blocks.length - 1} />
-          </Fragment>
+        {runs.map((texts, run) => (
+          <BlockRun
+            key={run}
+            start={run * RUN_LENGTH}
+            texts={texts}
+            components={components}
+            openCodeAt={openCode && run === runs.length - 1 ? texts.length - 1 : -1}
+          />
         ))}
       </ErrorBoundary>
     </div>
