@@ -16,29 +16,35 @@ import { SHELL_PHRASES_ATTRIBUTE, SHELL_TEMPLATE_ATTRIBUTE } from "./shellMarker
 
 const HOME = REDIRECTS["/"];
 
+export type PageAddress = Pick<Location, "protocol" | "pathname" | "search">;
+
 /**
  * The language of the shell to show, or null when the first screen would be anything else than
  * the prerendered one: outside the Linux host (other systems draw their own title bar), off the
  * bundled app's own origin, on another address or with a query (a sign-in callback, a referral),
  * with a dialog kept in the history state, or with a sidebar group the user has closed.
  */
-export function openingShellLanguage(): UiLanguage | null {
+export function openingShellLanguage(
+  address: PageAddress = window.location,
+  historyState: unknown = window.history.state,
+): UiLanguage | null {
   if (!isLinuxDesktopShell()) return null;
-  const { protocol, pathname, search } = window.location;
+  const { protocol, pathname, search } = address;
   if (protocol === "http:" || protocol === "https:") return null;
   if (pathname !== HOME && REDIRECTS[pathname] !== HOME) return null;
   if (search !== "") return null;
-  const state: unknown = window.history.state;
-  if (typeof state === "object" && state !== null && readModalKey((state as { usr?: unknown }).usr) !== "") return null;
+  // The router keeps its own location state under `usr`.
+  const state = typeof historyState === "object" && historyState !== null ? (historyState as { usr?: unknown }).usr : null;
+  if (readModalKey(state) !== "") return null;
   if (Object.values(readSidebarGroups()).includes(false)) return null;
   return detectUiLanguage();
 }
 
 /** Shows the shell when it applies; the unused templates go either way. Says whether it did. */
-export function placeOpeningShell(doc: Document = document): boolean {
+export function placeOpeningShell(doc: Document = document, address: PageAddress = window.location): boolean {
   applyHostFontStack();
   const templates = [...doc.querySelectorAll<HTMLTemplateElement>(`template[${SHELL_TEMPLATE_ATTRIBUTE}]`)];
-  const language = openingShellLanguage();
+  const language = openingShellLanguage(address);
   const template = templates.find((candidate) => candidate.getAttribute(SHELL_TEMPLATE_ATTRIBUTE) === language);
   const root = doc.getElementById("root");
   for (const unused of templates) unused.remove();
@@ -56,18 +62,10 @@ export function placeOpeningShell(doc: Document = document): boolean {
   return true;
 }
 
-/** Runs `task` once the next frame has been painted (a frame callback runs just before the paint). */
-function afterNextPaint(task: () => void): void {
-  requestAnimationFrame(() => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = task;
-    channel.port2.postMessage(null);
-  });
-}
-
 /**
- * Starts the entry module: at once, or, when a shell is showing, after the frame that paints it
- * (WebKit would otherwise run the whole entry, and the style pass it forces, before that frame).
+ * Starts the entry module: at once, or, when a shell is showing, from the frame that paints it.
+ * WebKit would otherwise run the whole entry (about 150 ms with its parse) before that frame; a
+ * script added in a frame callback loads and runs after the frame's paint.
  */
 export function startEntry(src: string, afterPaint: boolean, doc: Document = document): void {
   const load = () => {
@@ -77,7 +75,7 @@ export function startEntry(src: string, afterPaint: boolean, doc: Document = doc
     script.src = src;
     doc.head.append(script);
   };
-  if (afterPaint) afterNextPaint(load);
+  if (afterPaint) requestAnimationFrame(load);
   else load();
 }
 
