@@ -7,7 +7,7 @@ import type { Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createQueryClient } from "@/app/queryClient";
 import { startApp } from "@/app/startApp";
-import { motivationPhrases, OPENING_MOTIVATION_ATTRIBUTE } from "@/features/home/motivation";
+import { motivationPhrases, OPENING_MOTIVATION_ATTRIBUTE } from "@/features/home";
 import { i18n } from "@/i18n";
 import { UI_LANGUAGE_STORAGE_KEY, type UiLanguage } from "@/i18n/uiLanguage";
 import { installFakeHost, type FakeHost } from "@/platform/fakeHost";

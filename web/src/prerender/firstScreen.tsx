@@ -7,7 +7,7 @@
  */
 import { createQueryClient } from "@/app/queryClient";
 import { startApp } from "@/app/startApp";
-import { motivationPhrases } from "@/features/home/motivation";
+import { motivationPhrases } from "@/features/home";
 import { catalogueReady, i18n, type UiLanguage } from "@/i18n";
 import {
   SESSION_DEPENDENT,

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { MOTIVATION_STORAGE_KEY, OPENING_MOTIVATION_ATTRIBUTE } from "@/features/home/motivation";
-import { SIDEBAR_GROUPS_KEY } from "@/features/layout/sidebarGroups";
+import { MOTIVATION_STORAGE_KEY, OPENING_MOTIVATION_ATTRIBUTE } from "@/features/home";
+import { SIDEBAR_GROUPS_KEY } from "@/features/layout";
 import { UI_LANGUAGE_STORAGE_KEY } from "@/i18n/uiLanguage";
 import { installFakeHost, type FakeHost } from "@/platform/fakeHost";
 import { openingShellLanguage, openPage, placeOpeningShell, startEntry, type PageAddress } from "./placeShell";
