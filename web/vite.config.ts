@@ -2,8 +2,14 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import { fileURLToPath, URL } from "node:url";
 import { openingShellPlugin } from "./scripts/openingShellPlugin";
-import { SIDE_EFFECT_FREE } from "./scripts/sideEffectFree";
 import { supportQrPlugin } from "./scripts/supportQrPlugin";
+
+// Feature folders and the UI kit are reached through index files that re-export everything they
+// hold. Their modules run nothing at load that another module relies on without importing it, so
+// a module none of whose exports is used can be left out: otherwise one small import from an index
+// pulls every sibling (and the libraries they use) into the chunk of whoever imports it, the first
+// screen included. A module that is kept keeps its own top-level effects.
+const SIDE_EFFECT_FREE = /\/src\/(features|components)\/.*\.tsx?$/;
 
 // The demo and probe pages of src/dev are part of every build except the production one: the
 // development server, the unit tests and the test build (`vite build --mode test`) that the

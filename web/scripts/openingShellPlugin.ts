@@ -1,32 +1,13 @@
 import { execFile } from "node:child_process";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
-import { build, type Plugin as EsbuildPlugin } from "esbuild";
+import { build } from "esbuild";
 import type { Plugin } from "vite";
 import { SHELL_TEMPLATE_ATTRIBUTE } from "../src/prerender/shellMarkers";
-import { SIDE_EFFECT_FREE } from "./sideEffectFree";
 
 const web = fileURLToPath(new URL("..", import.meta.url));
 const ROOT_ELEMENT = '<div id="root"></div>';
 const ENTRY_SCRIPT = /<script type="module" crossorigin src="([^"]+)"><\/script>/;
-
-/** The same rule as the app's build: an unused module of a feature index stays out of the script. */
-const sideEffectFreeFeatures: EsbuildPlugin = {
-  name: "side-effect-free-features",
-  setup(build) {
-    build.onResolve({ filter: /.*/ }, async (args) => {
-      if (args.pluginData === "resolving") return undefined;
-      const { path, errors } = await build.resolve(args.path, {
-        kind: args.kind,
-        importer: args.importer,
-        resolveDir: args.resolveDir,
-        pluginData: "resolving",
-      });
-      if (errors.length > 0 || !SIDE_EFFECT_FREE.test(path)) return undefined;
-      return { path, sideEffects: false };
-    });
-  },
-};
 
 /** The page script that shows a shell, bundled from src/prerender/placeShell.ts with the app rules it imports. */
 async function placementScript(): Promise<string> {
@@ -38,7 +19,6 @@ async function placementScript(): Promise<string> {
     },
     tsconfig: fileURLToPath(new URL("../tsconfig.json", import.meta.url)),
     bundle: true,
-    plugins: [sideEffectFreeFeatures],
     format: "iife",
     minify: true,
     target: "es2020",

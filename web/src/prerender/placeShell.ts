@@ -5,8 +5,8 @@
  * entry script is still loading. React's first render replaces it (createRoot clears the element).
  * Every rule here is the one the app itself applies, imported from where the app keeps it.
  */
-import { pickOpeningMotivation } from "@/features/home";
-import { readSidebarGroups } from "@/features/layout";
+import { pickOpeningMotivation } from "@/features/home/motivation";
+import { readSidebarGroups } from "@/features/layout/sidebarGroups";
 import { applyUiLanguage, detectUiLanguage, type UiLanguage } from "@/i18n/uiLanguage";
 import { isLinuxDesktopShell } from "@/platform/environment";
 import { REDIRECTS } from "@/router/redirects";
