@@ -1,7 +1,13 @@
 import { RouterProvider, createBrowserRouter } from "react-router-dom";
-import { appRoutes, followRedirects, ROUTER_FUTURE } from "./routes";
+import { appRoutes, followRedirects } from "./routes";
 
-export { ROUTER_FUTURE };
+export const ROUTER_FUTURE = {
+  v7_relativeSplatPath: true,
+  v7_fetcherPersist: true,
+  v7_normalizeFormMethod: true,
+  v7_partialHydration: true,
+  v7_skipActionErrorRevalidation: true,
+} as const;
 
 // One history for the page's lifetime: created when the bundle loads, not per render.
 const router = createBrowserRouter(appRoutes, { future: ROUTER_FUTURE });

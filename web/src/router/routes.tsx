@@ -5,15 +5,6 @@ import { Navigate } from "./navigation";
 import { REDIRECTS } from "./redirects";
 import { buildPageTable, readModalKey } from "./routeTable";
 
-/** The router's behaviour flags, shared by the page's router and the one that prerenders the first screen. */
-export const ROUTER_FUTURE = {
-  v7_relativeSplatPath: true,
-  v7_fetcherPersist: true,
-  v7_normalizeFormMethod: true,
-  v7_partialHydration: true,
-  v7_skipActionErrorRevalidation: true,
-} as const;
-
 export type PageModule = { default: ComponentType };
 export type PageLoader = () => Promise<PageModule>;
 /** A page file as the route table is given it: loaded on demand, or already part of the bundle. */
