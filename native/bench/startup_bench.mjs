@@ -3,10 +3,9 @@
 // view, a page served from memory on a custom scheme, sandbox on), launched in turns in the same
 // run. For each launch: time from spawn to load-finished, to the first frame painted with the
 // program's content, and the PSS of the program and every process it started, once the page has
-// settled. Two frames count for the host: the first content frame (the home heading, whether the
-// page's prerendered first screen or React painted it; the bare page carries the same marker) and
-// the interactive frame (the heading React rendered). The host reports one selector per launch, so
-// it is launched once for each.
+// settled. Two frames count, both from the same launch: the first content frame (the home heading,
+// whether the page's prerendered first screen or React painted it; the bare page carries the same
+// marker) and the interactive frame (the heading React rendered; the bare page's is its only one).
 // BREVANTO_BASELINE_BINARY adds another host build (say main's) to the same rounds.
 // Run under the desktop test display (keyring included), serialised with the other desktop tests:
 //   flock /tmp/brevanto-8002.lock native/e2e/run.sh --program ../bench/startup_bench.mjs [rounds]
@@ -66,22 +65,34 @@ function comm(pid) {
   }
 }
 
-async function measure(binary, selector) {
+const epoch = (log, label) => Number(new RegExp(`${label} ([\\d.]+)`).exec(log)[1]);
+
+/** `interactive`: whether to wait for the second frame too (an older build may not report it). */
+async function measure(binary, interactive = true) {
   const home = privateHome();
-  const env = { ...home.env, BREVANTO_REPORT_READY: "1", BREVANTO_REPORT_FIRST_CONTENT: selector };
+  const env = {
+    ...home.env,
+    BREVANTO_REPORT_READY: "1",
+    BREVANTO_REPORT_FIRST_CONTENT: FIRST_CONTENT,
+    BREVANTO_REPORT_INTERACTIVE: INTERACTIVE,
+  };
   const spawnedAt = Date.now();
   const child = spawn(binary, [], { env, stdio: ["ignore", "ignore", "pipe"] });
   const copy = { child, log: { text: "" }, exited: new Promise((r) => child.once("exit", r)) };
   child.stderr.on("data", (d) => (copy.log.text += d));
   try {
-    await waitFor(() => /first-content-epoch ([\d.]+)/.test(copy.log.text), { timeout: 30000, interval: 5, message: `first content of ${binary}` });
-    await waitFor(() => /page-ready/.test(copy.log.text), { timeout: 30000, interval: 5, message: `load of ${binary}` });
-    const ready = Number(/page-ready .*epoch ([\d.]+)/.exec(copy.log.text)[1]) - spawnedAt;
-    const firstContent = Number(/first-content-epoch ([\d.]+)/.exec(copy.log.text)[1]) - spawnedAt;
+    const reports = [[/first-content-epoch/, "first content"], [/page-ready/, "load"]];
+    if (interactive) reports.push([/interactive-epoch/, "interactive frame"]);
+    for (const [pattern, what] of reports) {
+      await waitFor(() => pattern.test(copy.log.text), { timeout: 30000, interval: 5, message: `${what} of ${binary}` });
+    }
+    const ready = epoch(copy.log.text, "page-ready .*epoch") - spawnedAt;
+    const firstContent = epoch(copy.log.text, "first-content-epoch") - spawnedAt;
+    const painted = interactive ? epoch(copy.log.text, "interactive-epoch") - spawnedAt : undefined;
     await sleep(1500); // let the page settle before measuring memory
     const byName = {};
     for (const pid of processTree(copy.child.pid)) byName[comm(pid)] = (byName[comm(pid)] ?? 0) + pssKiB(pid);
-    return { ready, firstContent, pss: Object.values(byName).reduce((a, b) => a + b, 0), byName };
+    return { ready, firstContent, interactive: painted, pss: Object.values(byName).reduce((a, b) => a + b, 0), byName };
   } finally {
     copy.child.kill("SIGTERM");
     await copy.exited;
@@ -95,16 +106,15 @@ const pick = (values, q) => {
 };
 
 const launches = [
-  { name: "host", binary: BINARY, selector: FIRST_CONTENT },
-  { name: "host interactive", binary: BINARY, selector: INTERACTIVE },
-  { name: "bare", binary: BARE, selector: FIRST_CONTENT },
-  ...(BASELINE ? [{ name: "baseline", binary: BASELINE, selector: FIRST_CONTENT }] : []),
+  { name: "host", binary: BINARY },
+  { name: "bare", binary: BARE },
+  ...(BASELINE ? [{ name: "baseline", binary: BASELINE, interactive: false }] : []),
 ];
 const results = Object.fromEntries(launches.map(({ name }) => [name, []]));
 for (let round = 0; round < rounds; round++) {
   // Rotate who goes first, so no one always starts on a warmer machine.
   const order = launches.map((_, i) => launches[(i + round) % launches.length]);
-  for (const { name, binary, selector } of order) results[name].push(await measure(binary, selector));
+  for (const { name, binary, interactive } of order) results[name].push(await measure(binary, interactive));
   const last = (name) => `${name} ${results[name].at(-1).firstContent.toFixed(0)} ms`;
   process.stderr.write(`round ${round + 1}/${rounds}: ${launches.map(({ name }) => last(name)).join(", ")} to its frame\n`);
 }
@@ -123,7 +133,7 @@ console.log(`${rounds} interleaved rounds (fresh data folders each launch)`);
 header("host");
 row("load finished", ["host", "ready"], ["bare", "ready"], "ms");
 row("first content frame", ["host", "firstContent"], ["bare", "firstContent"], "ms");
-row("interactive frame", ["host interactive", "firstContent"], ["bare", "firstContent"], "ms");
+row("interactive frame", ["host", "interactive"], ["bare", "interactive"], "ms");
 row("PSS", ["host", "pss"], ["bare", "pss"], "MiB", 1 / 1024);
 if (BASELINE) {
   console.log(`baseline: ${BASELINE}`);
