@@ -2,8 +2,11 @@
 // Start-up benchmark: the host against a bare web view (bench/bare_webview.cpp: a window, a web
 // view, a page served from memory on a custom scheme, sandbox on), launched in turns in the same
 // run. For each launch: time from spawn to load-finished, to the first frame painted with the
-// program's content (the home page's heading; the bare page has the same marker), and the PSS of
-// the program and every process it started, once the page has settled.
+// program's content, and the PSS of the program and every process it started, once the page has
+// settled. Two frames count, both from the same launch: the first content frame (the home heading,
+// whether the page's prerendered first screen or React painted it; the bare page carries the same
+// marker) and the interactive frame (the heading React rendered; the bare page's is its only one).
+// BREVANTO_BASELINE_BINARY adds another host build (say main's) to the same rounds.
 // Run under the desktop test display (keyring included), serialised with the other desktop tests:
 //   flock /tmp/brevanto-8002.lock native/e2e/run.sh --program ../bench/startup_bench.mjs [rounds]
 import { readFileSync, readdirSync } from "node:fs";
@@ -16,7 +19,9 @@ import { waitFor, sleep } from "../e2e/lib/webdriver.mjs";
 const rounds = Number(process.argv[2] ?? 20);
 const here = dirname(fileURLToPath(import.meta.url));
 const BARE = process.env.BREVANTO_BARE_BINARY ?? resolve(here, "../build/brevanto_bare_webview");
-const MARKER = '[data-testid="home-heading"]';
+const BASELINE = process.env.BREVANTO_BASELINE_BINARY;
+const FIRST_CONTENT = '[data-shell-heading], [data-testid="home-heading"]';
+const INTERACTIVE = '[data-testid="home-heading"]';
 
 function children() {
   const map = new Map();
@@ -60,22 +65,34 @@ function comm(pid) {
   }
 }
 
-async function measure(binary) {
+const epoch = (log, label) => Number(new RegExp(`${label} ([\\d.]+)`).exec(log)[1]);
+
+/** `interactive`: whether to wait for the second frame too (an older build may not report it). */
+async function measure(binary, interactive = true) {
   const home = privateHome();
-  const env = { ...home.env, BREVANTO_REPORT_READY: "1", BREVANTO_REPORT_FIRST_CONTENT: MARKER };
+  const env = {
+    ...home.env,
+    BREVANTO_REPORT_READY: "1",
+    BREVANTO_REPORT_FIRST_CONTENT: FIRST_CONTENT,
+    BREVANTO_REPORT_INTERACTIVE: INTERACTIVE,
+  };
   const spawnedAt = Date.now();
   const child = spawn(binary, [], { env, stdio: ["ignore", "ignore", "pipe"] });
   const copy = { child, log: { text: "" }, exited: new Promise((r) => child.once("exit", r)) };
   child.stderr.on("data", (d) => (copy.log.text += d));
   try {
-    await waitFor(() => /first-content-epoch ([\d.]+)/.test(copy.log.text), { timeout: 30000, interval: 5, message: `first content of ${binary}` });
-    await waitFor(() => /page-ready/.test(copy.log.text), { timeout: 30000, interval: 5, message: `load of ${binary}` });
-    const ready = Number(/page-ready .*epoch ([\d.]+)/.exec(copy.log.text)[1]) - spawnedAt;
-    const firstContent = Number(/first-content-epoch ([\d.]+)/.exec(copy.log.text)[1]) - spawnedAt;
+    const reports = [[/first-content-epoch/, "first content"], [/page-ready/, "load"]];
+    if (interactive) reports.push([/interactive-epoch/, "interactive frame"]);
+    for (const [pattern, what] of reports) {
+      await waitFor(() => pattern.test(copy.log.text), { timeout: 30000, interval: 5, message: `${what} of ${binary}` });
+    }
+    const ready = epoch(copy.log.text, "page-ready .*epoch") - spawnedAt;
+    const firstContent = epoch(copy.log.text, "first-content-epoch") - spawnedAt;
+    const painted = interactive ? epoch(copy.log.text, "interactive-epoch") - spawnedAt : undefined;
     await sleep(1500); // let the page settle before measuring memory
     const byName = {};
     for (const pid of processTree(copy.child.pid)) byName[comm(pid)] = (byName[comm(pid)] ?? 0) + pssKiB(pid);
-    return { ready, firstContent, pss: Object.values(byName).reduce((a, b) => a + b, 0), byName };
+    return { ready, firstContent, interactive: painted, pss: Object.values(byName).reduce((a, b) => a + b, 0), byName };
   } finally {
     copy.child.kill("SIGTERM");
     await copy.exited;
@@ -88,29 +105,43 @@ const pick = (values, q) => {
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
 
-const results = { host: [], bare: [] };
+const launches = [
+  { name: "host", binary: BINARY },
+  { name: "bare", binary: BARE },
+  ...(BASELINE ? [{ name: "baseline", binary: BASELINE, interactive: false }] : []),
+];
+const results = Object.fromEntries(launches.map(({ name }) => [name, []]));
 for (let round = 0; round < rounds; round++) {
-  // Alternate who goes first, so neither always starts on a warmer machine.
-  const order = round % 2 === 0 ? ["host", "bare"] : ["bare", "host"];
-  for (const who of order) results[who].push(await measure(who === "host" ? BINARY : BARE));
-  const last = (who) => results[who].at(-1);
-  process.stderr.write(
-    `round ${round + 1}/${rounds}: host ${last("host").firstContent.toFixed(0)} ms, bare ${last("bare").firstContent.toFixed(0)} ms to first content\n`,
-  );
+  // Rotate who goes first, so no one always starts on a warmer machine.
+  const order = launches.map((_, i) => launches[(i + round) % launches.length]);
+  for (const { name, binary, interactive } of order) results[name].push(await measure(binary, interactive));
+  const last = (name) => `${name} ${results[name].at(-1).firstContent.toFixed(0)} ms`;
+  process.stderr.write(`round ${round + 1}/${rounds}: ${launches.map(({ name }) => last(name)).join(", ")} to its frame\n`);
 }
 
-const row = (label, key, unit, scale = 1) => {
-  const h = results.host.map((r) => r[key] * scale);
-  const b = results.bare.map((r) => r[key] * scale);
+const values = (name, key, scale) => results[name].map((r) => r[key] * scale);
+const row = (label, [who, key], [against, againstKey], unit, scale = 1) => {
+  const h = values(who, key, scale);
+  const b = values(against, againstKey, scale);
   const cells = [pick(h, 0.5), pick(h, 0.95), pick(b, 0.5), pick(b, 0.95)].map((v) => v.toFixed(1).padStart(10));
   const ratios = [pick(h, 0.5) / pick(b, 0.5), pick(h, 0.95) / pick(b, 0.95)].map((v) => `${v.toFixed(2)}x`.padStart(7));
   console.log(`${label.padEnd(22)}${cells.join("")}${ratios.join("")}   ${unit}`);
 };
+const header = (who) =>
+  console.log(`${"".padEnd(22)}${[`${who} p50`, `${who} p95`, "bare p50", "bare p95"].map((s) => s.padStart(10)).join("")}${["p50", "p95"].map((s) => s.padStart(7)).join("")}`);
 console.log(`${rounds} interleaved rounds (fresh data folders each launch)`);
-console.log(`${"".padEnd(22)}${["host p50", "host p95", "bare p50", "bare p95"].map((s) => s.padStart(10)).join("")}${["p50", "p95"].map((s) => s.padStart(7)).join("")}`);
-row("load finished", "ready", "ms");
-row("first content frame", "firstContent", "ms");
-row("PSS", "pss", "MiB", 1 / 1024);
+header("host");
+row("load finished", ["host", "ready"], ["bare", "ready"], "ms");
+row("first content frame", ["host", "firstContent"], ["bare", "firstContent"], "ms");
+row("interactive frame", ["host", "interactive"], ["bare", "interactive"], "ms");
+row("PSS", ["host", "pss"], ["bare", "pss"], "MiB", 1 / 1024);
+if (BASELINE) {
+  console.log(`baseline: ${BASELINE}`);
+  header("base");
+  row("load finished", ["baseline", "ready"], ["bare", "ready"], "ms");
+  row("first content frame", ["baseline", "firstContent"], ["bare", "firstContent"], "ms");
+  row("PSS", ["baseline", "pss"], ["bare", "pss"], "MiB", 1 / 1024);
+}
 for (const who of ["host", "bare"]) {
   const last = results[who].at(-1).byName;
   console.log(`${who} PSS by process (last round):`);

@@ -9,7 +9,17 @@
 namespace brevanto::shell {
 namespace {
 
-constexpr const char* kHandler = "brevantoFirstContent";
+/** A selector the environment names, the page-side handler its probe posts to, and the report's label. */
+struct PaintProbe {
+  const char* variable;
+  const char* handler;
+  const char* label;
+};
+
+constexpr PaintProbe kProbes[] = {
+    {"BREVANTO_REPORT_FIRST_CONTENT", "brevantoFirstContent", "first-content-epoch"},
+    {"BREVANTO_REPORT_INTERACTIVE", "brevantoInteractive", "interactive-epoch"},
+};
 
 const auto g_process_start = std::chrono::steady_clock::now();
 
@@ -19,9 +29,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   std::fprintf(stderr, "brevanto: page-ready %.1f ms (epoch %.1f)\n", ms, g_get_real_time() / 1000.0);
 }
 
-void on_first_content(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+void on_painted(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer label) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (jsc_value_is_number(value)) std::fprintf(stderr, "brevanto: first-content-epoch %.1f\n", jsc_value_to_double(value));
+  if (jsc_value_is_number(value)) {
+    std::fprintf(stderr, "brevanto: %s %.1f\n", static_cast<const char*>(label), jsc_value_to_double(value));
+  }
 }
 
 }  // namespace
@@ -48,16 +60,18 @@ std::string first_content_probe_script(const std::string& selector, const std::s
 
 void install_ready_report(WebKitUserContentManager* content, WebKitWebView* view) {
   if (std::getenv("BREVANTO_REPORT_READY")) g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
-  const char* selector = std::getenv("BREVANTO_REPORT_FIRST_CONTENT");
-  if (!selector || !*selector) return;
-  const std::string source = first_content_probe_script(selector, kHandler);
-  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler(content, kHandler);
-  g_signal_connect(content, (std::string("script-message-received::") + kHandler).c_str(), G_CALLBACK(on_first_content),
-                   nullptr);
+  for (const PaintProbe& probe : kProbes) {
+    const char* selector = std::getenv(probe.variable);
+    if (!selector || !*selector) continue;
+    const std::string source = first_content_probe_script(selector, probe.handler);
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(content, probe.handler);
+    g_signal_connect(content, (std::string("script-message-received::") + probe.handler).c_str(),
+                     G_CALLBACK(on_painted), const_cast<char*>(probe.label));
+  }
 }
 
 }  // namespace brevanto::shell

@@ -5,7 +5,9 @@
 //                                             wall-clock time in ms since 1970);
 //   BREVANTO_REPORT_FIRST_CONTENT=<selector> "brevanto: first-content-epoch <ms>": the wall-clock
 //                                             time (ms since 1970) of the first frame painted after
-//                                             an element matching the selector entered the page.
+//                                             an element matching the selector entered the page;
+//   BREVANTO_REPORT_INTERACTIVE=<selector>   "brevanto: interactive-epoch <ms>": the same for a
+//                                             second selector, such as one only the live page has.
 // The bare web-view program of the start-up benchmark uses the same probe, so both sides are
 // measured the same way.
 #include <string>
