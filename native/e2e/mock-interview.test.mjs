@@ -70,6 +70,8 @@ describe("a voice mock interview in the desktop host", () => {
     assert.match(await s.execute(`return document.querySelector('[data-testid="mock-assistant"]').innerText`), new RegExp(`interviewer for the ${position} role`));
     await waitFor(() => s.execute("return window.__audio.plays > 0 && window.__audio.maxTime > 0.3"), { message: "the welcome read aloud", timeout: 30000 });
     await waitFor(() => s.execute(`return !document.querySelector('[data-testid="mock-talk"]')?.disabled`), { message: "the talk button", timeout: 30000 });
+    // The page's audio clock runs ahead of the speakers: give the sink the time to hear what was played.
+    await waitFor(() => (recording.heard()?.loudSeconds ?? 0) >= 0.2, { message: "the welcome at the sink", timeout: 10000 }).catch(() => {});
     const level = await recording.stop();
     assert.ok(level.peakDbfs > -30 && level.loudSeconds >= 0.2, `the sink heard the welcome: ${JSON.stringify(level)}`);
 

@@ -130,6 +130,14 @@ export async function recordSink(server, file) {
   await new Promise((r) => setTimeout(r, 400));
   if (rec.child.exitCode !== null) throw new Error(`parec exited: ${rec.log.text}`);
   return {
+    /** The levels of what has reached the file so far (none yet: null). */
+    heard() {
+      try {
+        return measure(readFileSync(file));
+      } catch {
+        return null;
+      }
+    },
     async stop() {
       await rec.stop();
       return measure(readFileSync(file));
