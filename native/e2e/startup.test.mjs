@@ -30,7 +30,10 @@ describe("host start-up", () => {
       const done = arguments[0];
       fetch("/").then(r => done([r.headers.get("content-security-policy"), r.headers.get("content-type"),
         document.querySelector("#root").textContent, document.documentElement.className]));`);
-    assert.match(csp, /script-src 'self' blob: 'sha256-[^']+' 'sha256-47DEQpj8HBSa\+\/TImW\+5JCeuQeRkm5NMpJWZG3hSuFU='/);
+    // The two inline scripts (the theme start script, and the one that shows the first screen and
+    // starts the entry module) by their hashes, nothing inline beyond them.
+    assert.match(csp, /script-src 'self' blob: 'sha256-[^']+' 'sha256-[^']+';/);
+    assert.doesNotMatch(csp, /unsafe-inline'[^;]*;[^;]*style-src|script-src[^;]*unsafe-inline/);
     assert.match(csp, /object-src 'none'/);
     assert.equal(type, "text/html; charset=utf-8");
     assert.match(rendered, /Brevanto/, "the module script ran under the policy");
