@@ -3,7 +3,7 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
+import { APP_RENDERED, startSession, waitFor, sleep, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome, launch, visibleWindows, anyWindow, waitVisible, requestClose, xdotool } from "./lib/desktop.mjs";
 
 describe("host start-up", () => {
@@ -12,9 +12,7 @@ describe("host start-up", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-    });
+    await waitForApp(s);
   });
   after(async () => {
     await driver?.stop();
@@ -59,7 +57,7 @@ describe("host start-up", () => {
     for (const address of ["brevanto://localhost/me?q=100%", "brevanto://localhost/100%", "brevanto://localhost/home?from=test#50%"]) {
       await s.execute("window.__previousPage = true");
       await s.navigate(address);
-      await waitFor(() => s.execute("return !window.__previousPage && document.readyState === 'complete' && !!document.querySelector('#root *')"), {
+      await waitFor(() => s.execute(`return !window.__previousPage && ${APP_RENDERED}`), {
         message: `${address} rendered`,
       });
     }
