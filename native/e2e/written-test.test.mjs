@@ -82,7 +82,11 @@ describe("a written test in the desktop host", () => {
   });
 
   test("the screenshot shortcut captures the question; its card goes uploading → thinking → streamed answer", async () => {
-    assert.equal(await s.execute(`return document.querySelector('[data-testid="triple-click-status"]').dataset.key`), "interview.shortcutGuide.status.active");
+    // Monitoring starts once the host has granted it: the status passes "authorized" on its way.
+    await waitFor(
+      () => s.execute(`return document.querySelector('[data-testid="triple-click-status"]')?.dataset.key === "interview.shortcutGuide.status.active"`),
+      { message: "triple-click monitoring active" },
+    );
     await slowAnswers(1);
     await holdUploads(400);
     await pressOver(question.id, "ctrl+q");
