@@ -1,6 +1,7 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import { fileURLToPath, URL } from "node:url";
+import { openingShellPlugin } from "./scripts/openingShellPlugin";
 import { supportQrPlugin } from "./scripts/supportQrPlugin";
 
 // Feature folders and the UI kit are reached through index files that re-export everything they
@@ -14,7 +15,7 @@ const SIDE_EFFECT_FREE = /\/src\/(features|components)\/.*\.tsx?$/;
 // development server, the unit tests and the test build (`vite build --mode test`) that the
 // browser tests and the benchmark serve.
 export default defineConfig(({ mode }) => ({
-  plugins: [react(), supportQrPlugin()],
+  plugins: [react(), supportQrPlugin(), openingShellPlugin()],
   define: { __BREVANTO_DEV_PAGES__: JSON.stringify(mode !== "production") },
   // Data files as JSON.parse of one string: far quicker to parse than the same object as code.
   json: { stringify: true },

@@ -3,10 +3,9 @@
 // view, a page served from memory on a custom scheme, sandbox on), launched in turns in the same
 // run. For each launch: time from spawn to load-finished, to the first frame painted with the
 // program's content, and the PSS of the program and every process it started, once the page has
-// settled. Two frames count, both from the same launch: the first content frame (the first element
-// of the program's content painted: the home heading; the bare page carries the same marker) and
-// the interactive frame (the heading as React rendered it, with its handlers). They are the same
-// frame while the page paints nothing before React does.
+// settled. Two frames count, both from the same launch: the first content frame (the home heading,
+// whether the page's prerendered first screen or React painted it; the bare page carries the same
+// marker) and the interactive frame (the heading React rendered; the bare page's is its only one).
 // BREVANTO_BASELINE_BINARY adds another host build (say main's) to the same rounds.
 // Run under the desktop test display (keyring included), serialised with the other desktop tests:
 //   flock /tmp/brevanto-8002.lock native/e2e/run.sh --program ../bench/startup_bench.mjs [rounds]
@@ -21,7 +20,7 @@ const rounds = Number(process.argv[2] ?? 20);
 const here = dirname(fileURLToPath(import.meta.url));
 const BARE = process.env.BREVANTO_BARE_BINARY ?? resolve(here, "../build/brevanto_bare_webview");
 const BASELINE = process.env.BREVANTO_BASELINE_BINARY;
-const FIRST_CONTENT = '[data-testid="home-heading"]';
+const FIRST_CONTENT = '[data-shell-heading], [data-testid="home-heading"]';
 const INTERACTIVE = '[data-testid="home-heading"]';
 
 function children() {

@@ -2,7 +2,7 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 
 // A page on the service's address (admitted as a frame by the policy) that tries the bridge
@@ -36,7 +36,7 @@ describe("command bridge and page policy", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
-    await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host global" });
+    await waitForApp(s);
   });
   after(async () => {
     await driver?.stop();

@@ -4,7 +4,7 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 
 // Listens for both outcomes, then clicks a link to a blob of these bytes under this name.
@@ -51,7 +51,7 @@ describe("downloads", () => {
     folder = join(home.root, "Downloads");
     driver = await startSession({ binary: BINARY, env });
     s = driver.session;
-    await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });
+    await waitForApp(s);
   });
   after(async () => {
     await driver?.stop();
@@ -93,7 +93,7 @@ describe("downloads that cannot be saved", () => {
     const driver = await startSession({ binary: BINARY, env });
     try {
       const s = driver.session;
-      await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });
+      await waitForApp(s);
       const outcome = await download(s, "template.xlsx", "bytes");
       assert.equal(outcome.event, "download-failed");
       assert.equal(outcome.fileName, "template.xlsx");

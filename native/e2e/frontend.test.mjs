@@ -3,7 +3,7 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 import { brightness, decodePng } from "./lib/png.mjs";
 
@@ -17,10 +17,7 @@ function assertDark(shot, file) {
 
 async function launchHost(home) {
   const driver = await startSession({ binary: BINARY, env: home.env });
-  await waitFor(() => driver.session.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-    message: "page rendered",
-    timeout: 20000,
-  });
+  await waitForApp(driver.session);
   return driver;
 }
 

@@ -5,7 +5,7 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { SERVICE_URL, api, startService } from "./lib/service.mjs";
 
@@ -25,7 +25,7 @@ describe("knowledge import templates in the desktop host", () => {
     folder = join(home.root, "Downloads");
     driver = await startSession({ binary: BINARY, env });
     s = driver.session;
-    await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });
+    await waitForApp(s);
     await clearStoredSignIn();
     ({ token } = await api("/__test/users", { body: {} }));
     await api("/knowledge/group/upsert", { token, body: { id: 0, group_name: "Interview notes", knowledge_type: "qa" } });

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 
@@ -22,10 +22,7 @@ before(async () => {
   home = privateHome();
   driver = await startSession({ binary: BINARY, env: home.env });
   s = driver.session;
-  await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-    message: "page rendered",
-    timeout: 20000,
-  });
+  await waitForApp(s);
 });
 
 after(async () => {

@@ -2,7 +2,7 @@
 // and are served from the local origin with image types the web view decodes.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 
 describe("images of the page inside the host", () => {
@@ -11,9 +11,7 @@ describe("images of the page inside the host", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-    });
+    await waitForApp(s);
   });
   after(async () => {
     await driver?.stop();

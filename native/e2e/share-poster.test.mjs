@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { decodePng } from "./lib/png.mjs";
@@ -39,7 +39,7 @@ async function openHost(prepare = () => {}) {
   await clearStoredSignIn();
   const driver = await startSession({ binary: BINARY, env });
   const s = driver.session;
-  await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });
+  await waitForApp(s);
   return { home, driver, s };
 }
 

@@ -3,7 +3,7 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
+import { APP_RENDERED, startSession, waitFor, sleep, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome, launch, visibleWindows, anyWindow, waitVisible, requestClose, xdotool } from "./lib/desktop.mjs";
 
 describe("host start-up", () => {
@@ -12,9 +12,7 @@ describe("host start-up", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-    });
+    await waitForApp(s);
   });
   after(async () => {
     await driver?.stop();
@@ -30,7 +28,10 @@ describe("host start-up", () => {
       const done = arguments[0];
       fetch("/").then(r => done([r.headers.get("content-security-policy"), r.headers.get("content-type"),
         document.querySelector("#root").textContent, document.documentElement.className]));`);
-    assert.match(csp, /script-src 'self' blob: 'sha256-[^']+' 'sha256-47DEQpj8HBSa\+\/TImW\+5JCeuQeRkm5NMpJWZG3hSuFU='/);
+    // The two inline scripts (the theme start script, and the one that shows the first screen and
+    // starts the entry module) by their hashes, nothing inline beyond them.
+    assert.match(csp, /script-src 'self' blob: 'sha256-[^']+' 'sha256-[^']+';/);
+    assert.doesNotMatch(csp, /unsafe-inline'[^;]*;[^;]*style-src|script-src[^;]*unsafe-inline/);
     assert.match(csp, /object-src 'none'/);
     assert.equal(type, "text/html; charset=utf-8");
     assert.match(rendered, /Brevanto/, "the module script ran under the policy");
@@ -56,7 +57,7 @@ describe("host start-up", () => {
     for (const address of ["brevanto://localhost/me?q=100%", "brevanto://localhost/100%", "brevanto://localhost/home?from=test#50%"]) {
       await s.execute("window.__previousPage = true");
       await s.navigate(address);
-      await waitFor(() => s.execute("return !window.__previousPage && document.readyState === 'complete' && !!document.querySelector('#root *')"), {
+      await waitFor(() => s.execute(`return !window.__previousPage && ${APP_RENDERED}`), {
         message: `${address} rendered`,
       });
     }

@@ -3,7 +3,7 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { startWatcher, oneItem } from "./lib/statusWatcher.mjs";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome, launch, requestClose, waitVisible } from "./lib/desktop.mjs";
 
 describe("status icon", () => {
@@ -13,7 +13,7 @@ describe("status icon", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
-    await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });
+    await waitForApp(s);
   });
   after(async () => {
     await driver?.stop();

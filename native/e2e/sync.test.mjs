@@ -10,7 +10,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
+import { startSession, waitFor, sleep, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { OUTPUT_SINK, playInBackground, startPrivatePulse } from "./lib/pulse.mjs";
@@ -66,10 +66,7 @@ describe("phone sync of a live interview in the desktop host", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
     s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 20000,
-    });
+    await waitForApp(s);
     const previewPort = new URL(preview.baseUrl).port;
     phone = await launchContext({
       viewport: { width: 390, height: 844 },

@@ -8,7 +8,7 @@ import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { startSession, waitFor } from "./lib/webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./lib/webdriver.mjs";
 import { clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { recordSink, startPrivatePulse } from "./lib/pulse.mjs";
@@ -36,10 +36,7 @@ describe("read-aloud in the desktop host", () => {
     await clearStoredSignIn();
     driver = await startSession({ binary: TEST_PAGES_BINARY, env: { ...home.env, PULSE_SERVER: pulse.server } });
     s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 20000,
-    });
+    await waitForApp(s);
     // Signed in as the desktop app is: the token in the keychain, picked up when the page loads.
     const { token } = await api("/__test/users", { body: {} });
     assert.deepEqual(await s.invoke("store_auth_token", { token }), { ok: null });

@@ -8,7 +8,7 @@ import { createHash } from "node:crypto";
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync, truncateSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
+import { startSession, waitFor, sleep, waitForApp } from "./lib/webdriver.mjs";
 import { privateHome } from "./lib/desktop.mjs";
 import { startService, SERVICE_URL } from "./lib/service.mjs";
 import { linkVariant, makeKey, publishUpdate, signMinisign } from "../../scripts/build-update-package.mjs";
@@ -62,10 +62,7 @@ describe("signed self-update", () => {
 
   async function openProgram() {
     const driver = await startSession({ binary: program, env: home.env });
-    await waitFor(() => driver.session.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 20000,
-    });
+    await waitForApp(driver.session);
     return driver;
   }
 

@@ -3,7 +3,7 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { promisify } from "node:util";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
+import { startSession, waitFor, sleep, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, clientGeometry as geometry, privateHome, visibleWindows, waitVisible, xdotool } from "./lib/desktop.mjs";
 
 const run = promisify(execFile);
@@ -14,7 +14,7 @@ describe("overlay window", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
-    await waitFor(() => s.execute("return !!window.__BREVANTO__ && document.readyState === 'complete'"), { message: "host" });
+    await waitForApp(s);
     [id] = await waitFor(() => visibleWindows().then((w) => (w.length ? w : null)), { message: "window" });
   });
   after(async () => {

@@ -4,7 +4,7 @@
 // region, automatic screenshots, and leaving the page while a picture is uploading.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startSession, waitFor, sleep } from "./lib/webdriver.mjs";
+import { startSession, waitFor, sleep, waitForApp } from "./lib/webdriver.mjs";
 import { BINARY, privateHome } from "./lib/desktop.mjs";
 import { SERVICE_URL, api, startService } from "./lib/service.mjs";
 import {
@@ -65,10 +65,7 @@ describe("a written test in the desktop host", () => {
     home = privateHome();
     driver = await startSession({ binary: BINARY, env: home.env });
     s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 20000,
-    });
+    await waitForApp(s);
     ({ token } = await signInAtLevel3(s));
     await s.execute("localStorage.setItem('autoScreenshotIntervalSeconds', '10'); return true;");
     await hostWindowToTheLeft();
@@ -85,7 +82,11 @@ describe("a written test in the desktop host", () => {
   });
 
   test("the screenshot shortcut captures the question; its card goes uploading → thinking → streamed answer", async () => {
-    assert.equal(await s.execute(`return document.querySelector('[data-testid="triple-click-status"]').dataset.key`), "interview.shortcutGuide.status.active");
+    // Monitoring starts once the host has granted it: the status passes "authorized" on its way.
+    await waitFor(
+      () => s.execute(`return document.querySelector('[data-testid="triple-click-status"]')?.dataset.key === "interview.shortcutGuide.status.active"`),
+      { message: "triple-click monitoring active" },
+    );
     await slowAnswers(1);
     await holdUploads(400);
     await pressOver(question.id, "ctrl+q");

@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:f
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { testDistDir, webDir } from "./lib/harness.mjs";
+import { launchContext, startPreview, testDistDir, webDir } from "./lib/harness.mjs";
 
 // Texts only the development pages carry: the answers test page, its benchmark hook, the UI kit;
 // and the test build's stand-in address for the speech provider.
@@ -87,4 +87,29 @@ test("the initial JavaScript stays under 1.5 MB and leaves the Azure speech SDK 
   const withSdk = scripts(productionDir).filter(({ text }) => text.includes(AZURE_SDK_MARKER)).map(({ name }) => `assets/${name}`);
   assert.equal(withSdk.length, 1, `chunks with the SDK: ${withSdk.join(", ")}`);
   assert.deepEqual(initial.filter((file) => withSdk.includes(file)), []);
+});
+
+// The production page has no module script of its own: its inline script starts the entry (after
+// the frame that paints the prerendered first screen inside the desktop host, at once elsewhere).
+test("the production page carries a first-screen shell per language and starts the app in a browser", async () => {
+  const html = readFileSync(join(productionDir, "index.html"), "utf8");
+  assert.doesNotMatch(html, /<script[^>]*type="module"/);
+  for (const language of ["en", "zh"]) {
+    const shell = new RegExp(`<template data-shell="${language}">([\\s\\S]*?)</template>`).exec(html)?.[1] ?? "";
+    assert.match(shell, /^<div data-opening-shell="" aria-busy="true" inert=""/, `the ${language} shell`);
+    assert.match(shell, /<h1[^>]*data-shell-heading/);
+    assert.doesNotMatch(shell, /data-testid|<script/);
+  }
+  const preview = await startPreview(productionDir);
+  const browser = await launchContext();
+  try {
+    const page = await browser.context.newPage();
+    await page.goto(`${preview.baseUrl}/`);
+    await page.waitForSelector('[data-testid="home-heading"]', { timeout: 20_000 });
+    assert.equal(await page.locator("[data-opening-shell], template[data-shell]").count(), 0);
+    assert.equal(new URL(page.url()).pathname, "/home");
+  } finally {
+    await browser.close();
+    await preview.stop();
+  }
 });

@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { BINARY, clearStoredSignIn, privateHome } from "./desktop.mjs";
 import { startPrivatePulse } from "./pulse.mjs";
 import { startService } from "./service.mjs";
-import { startSession, waitFor } from "./webdriver.mjs";
+import { startSession, waitFor, waitForApp } from "./webdriver.mjs";
 
 export async function startSoundHost(name, { microphone = false, binary = BINARY } = {}) {
   const work = mkdtempSync(join(tmpdir(), `brevanto-${name}-`));
@@ -38,10 +38,7 @@ export async function startSoundHost(name, { microphone = false, binary = BINARY
     const driver = await startSession({ binary, env: { ...home.env, PULSE_SERVER: pulse.server } });
     undo.push(() => driver.stop());
     const s = driver.session;
-    await waitFor(() => s.execute("return document.readyState === 'complete' && !!document.querySelector('#root *')"), {
-      message: "page rendered",
-      timeout: 30000,
-    });
+    await waitForApp(s, { timeout: 30000 });
     return { work, pulse, service, s, stop };
   } catch (error) {
     await stop().catch(() => undefined);

@@ -30,6 +30,17 @@ export async function waitFor(check, { timeout = 10000, interval = 100, message 
   }
 }
 
+/**
+ * The app itself has rendered. The document can be complete before that: the desktop window may
+ * first show a prerendered copy of its first screen (marked, and inert) while the app still starts.
+ */
+export const APP_RENDERED =
+  "document.readyState === 'complete' && [...(document.getElementById('root')?.children ?? [])].some((e) => !e.hasAttribute('data-opening-shell'))";
+
+export function waitForApp(session, { timeout = 20000, message = "page rendered" } = {}) {
+  return waitFor(() => session.execute(`return !!window.__BREVANTO__ && ${APP_RENDERED}`), { timeout, message });
+}
+
 export class Session {
   constructor(base, id) {
     this.base = base;

@@ -148,12 +148,15 @@ TEST(AssetServer, ContentTypeFromExtensionThenData) {
   for (const auto& c : cases) EXPECT_EQ(content_type_for(c.key, c.data), c.type) << c.key;
 }
 
-// The real front end: the main module comes back byte for byte as the build wrote it.
+// The real front end: the main module comes back byte for byte as the build wrote it. The page
+// names it in a module script, or, when the page starts it from its inline script, in that
+// script's data-entry.
 TEST(EmbeddedFrontEnd, MainModuleIsByteExact) {
   const std::string dist = BREVANTO_WEB_DIST;
   const std::string index = read_file(dist + "/index.html");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(index, m, std::regex(R"re(<script type="module"[^>]*src="([^"]+)")re")));
+  ASSERT_TRUE(
+      std::regex_search(index, m, std::regex(R"re((?:<script type="module"[^>]*src|data-entry)="([^"]+)")re")));
   const std::string module_path = m[1];
   auto response = serve_asset(embedded_assets(), module_path, policy());
   ASSERT_TRUE(response);

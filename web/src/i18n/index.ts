@@ -1,40 +1,15 @@
 import i18next, { type BackendModule, type ResourceKey } from "i18next";
 import { initReactI18next } from "react-i18next";
 import type { CatalogueTree } from "./mergeCatalogue";
+import { applyUiLanguage, detectUiLanguage, normalizeUiLanguage, type UiLanguage } from "./uiLanguage";
 
-export type UiLanguage = "zh" | "en";
-
-export const UI_LANGUAGE_STORAGE_KEY = "brevanto_ui_language";
-
-const CHINESE_PATTERN = /^zh(?:[-_]|$)/i;
-
-export function normalizeUiLanguage(value?: string | null): UiLanguage {
-  return typeof value === "string" && CHINESE_PATTERN.test(value) ? "zh" : "en";
-}
-
-export function detectUiLanguage(): UiLanguage {
-  try {
-    const stored = window.localStorage.getItem(UI_LANGUAGE_STORAGE_KEY);
-    if (stored) return normalizeUiLanguage(stored);
-    const browser = window.navigator.languages?.[0] || window.navigator.language;
-    return normalizeUiLanguage(browser || "en");
-  } catch {
-    return "en";
-  }
-}
-
-export function applyUiLanguage(code?: string | null): UiLanguage {
-  const language = normalizeUiLanguage(code);
-  if (typeof document !== "undefined") {
-    document.documentElement.lang = language === "zh" ? "zh-CN" : "en";
-  }
-  try {
-    window.localStorage.setItem(UI_LANGUAGE_STORAGE_KEY, language);
-  } catch {
-    // The choice still applies to this page; the next start detects it again.
-  }
-  return language;
-}
+export {
+  applyUiLanguage,
+  detectUiLanguage,
+  normalizeUiLanguage,
+  UI_LANGUAGE_STORAGE_KEY,
+  type UiLanguage,
+} from "./uiLanguage";
 
 // Each language's catalogue is a chunk of its own: the page starts with the one it shows, and the
 // other loads when the language changes, before the switch, so no screen ever shows bare keys.

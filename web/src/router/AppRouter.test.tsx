@@ -1,5 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 
+// The first case imports the whole first screen (layout and home page come with the route table),
+// which takes seconds in a busy run.
+const FIRST_IMPORT_TEST_MS = 20_000;
+
 // The router reads the address when its module loads, as on a page load.
 async function openAt(address: string) {
   window.history.replaceState(null, "", address);
@@ -24,5 +28,5 @@ describe("the opening address", () => {
     await settleOpeningAddress();
     expect(window.location.pathname + window.location.search).toBe(expected);
     expect(window.history.length).toBe(entries);
-  });
+  }, FIRST_IMPORT_TEST_MS);
 });

@@ -34,6 +34,7 @@ describe("the import rules", () => {
     ["a type named by a mock helper", "app/a.test.tsx", 'await original<typeof import("@/features/auth/googleWeb")>();'],
     ["typed host calls from a feature", "features/window/a.ts", 'import { setWindowAlwaysOnTop } from "@/platform/window";'],
     ["the router's dev-page door", "router/devRoutes.ts", 'const load = () => import("../dev/kit/KitDemo");'],
+    ["the inline start script's rule modules", "prerender/placeShell.ts", 'import { readSidebarGroups } from "@/features/layout/sidebarGroups";'],
     ["dev code using features", "dev/answers/A.tsx", 'import { QaMessageCard } from "@/features/answers";'],
   ])("allow %s", (_case, path, source) => {
     expect(findBoundaryViolations([{ path, source }])).toEqual([]);

@@ -20,6 +20,11 @@ export interface Violation {
 
 const DEV_DOOR = "router/devRoutes.ts";
 
+// The page's inline start script is bundled on its own and must stay a few kilobytes: it takes the
+// import-free rule modules it shares with the app straight from their features, since an index
+// would bring the features' components along.
+const INLINE_SCRIPT = "prerender/placeShell.ts";
+
 // `from "x"`, `import "x"` and `import("x")`; a `typeof import("x")` names a type, not a dependency.
 const SPECIFIER = /(?:\bfrom\s*|\bimport\s*|(?<!typeof\s)\bimport\s*\(\s*)["']([^"']+)["']/g;
 const INVOKE_IMPORT = /import\s*(?:type\s*)?\{([^}]*)\}\s*from\s*["']([^"']+)["']/g;
@@ -49,7 +54,7 @@ export function findBoundaryViolations(files: SourceFile[]): Violation[] {
       const target = resolveSpecifier(file.path, specifier);
       if (target === null) continue;
       const feature = featureOf(target);
-      if (feature !== null && feature !== ownFeature) {
+      if (feature !== null && feature !== ownFeature && file.path !== INLINE_SCRIPT) {
         const entry = stripExtension(target);
         if (entry !== `features/${feature}` && entry !== `features/${feature}/index`) {
           violations.push({ file: file.path, specifier, rule: "deep-feature-import" });

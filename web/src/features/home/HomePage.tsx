@@ -1,4 +1,4 @@
-import { useMemo, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import {
   ArrowRight,
@@ -26,21 +26,22 @@ import { SUPPORT_EMAIL } from "@/lib/supportContact";
 import { mergeClassNames } from "@/lib/utils";
 import { Link } from "@/router";
 import { OutsideLink } from "./HomeLinks";
-import { chooseMotivation } from "./motivation";
+import { chooseMotivation, motivationPhrases, openingMotivation, releaseOpeningMotivation } from "./motivation";
 
 type FeatureKey = "aiInterview" | "aiWrittenTest" | "mockInterview" | "resumeManagement" | "knowledgeBase" | "prediction";
 
 /** The phrase list of the current language; empty when the catalogue holds something else. */
 function usePhrases(): string[] {
   const { t } = useTranslation();
-  const value: unknown = t("home.motivational.phrases", { returnObjects: true });
-  return Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : [];
+  return motivationPhrases(t("home.motivational.phrases", { returnObjects: true }));
 }
 
 function useMotivation(): string {
   const phrases = usePhrases();
-  // Chosen once per visit; the modulo keeps it valid if the language (and list) changes.
-  const [index] = useState(() => chooseMotivation(phrases.length));
+  // Chosen once per visit (the first visit of a page load keeps the one its first screen already
+  // showed); the modulo keeps it valid if the language (and list) changes.
+  const [index] = useState(() => openingMotivation(phrases.length) ?? chooseMotivation(phrases.length));
+  useEffect(() => releaseOpeningMotivation(), []);
   return phrases.length > 0 ? phrases[index % phrases.length] : "";
 }
 

@@ -1,5 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { chooseMotivation, MOTIVATION_STORAGE_KEY, pickRandomIndex, readPreviousMotivation } from "./motivation";
+import {
+  chooseMotivation,
+  MOTIVATION_STORAGE_KEY,
+  OPENING_MOTIVATION_ATTRIBUTE,
+  openingMotivation,
+  pickOpeningMotivation,
+  pickRandomIndex,
+  readPreviousMotivation,
+  releaseOpeningMotivation,
+} from "./motivation";
 
 describe("pickRandomIndex", () => {
   it.each([
@@ -61,5 +70,30 @@ describe("the phrase of a visit", () => {
   it("still chooses when the storage refuses", () => {
     const broken = { getItem: () => { throw new Error("denied"); }, setItem: () => { throw new Error("denied"); } };
     expect(chooseMotivation(20, broken, () => 0.5)).toBe(10);
+  });
+});
+
+describe("openingMotivation", () => {
+  it.each<[string | null, number | null]>([
+    ["2", 2],
+    ["0", 0],
+    ["3", null],
+    ["-1", null],
+    ["1.5", null],
+    ["", null],
+    ["two", null],
+    [null, null],
+  ])("reads %j among three phrases as %j", (text, expected) => {
+    const root = document.createElement("html");
+    if (text !== null) root.setAttribute(OPENING_MOTIVATION_ATTRIBUTE, text);
+    expect(openingMotivation(3, root)).toBe(expected);
+  });
+
+  it("is the start script's pick until the home page releases it", () => {
+    const root = document.createElement("html");
+    const picked = pickOpeningMotivation(4, root);
+    expect(openingMotivation(4, root)).toBe(picked);
+    releaseOpeningMotivation(root);
+    expect(openingMotivation(4, root)).toBeNull();
   });
 });

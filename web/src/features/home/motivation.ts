@@ -55,3 +55,38 @@ export function chooseMotivation(
   }
   return index;
 }
+
+/** The phrase list as the catalogue holds it: only texts count; anything else gives no line. */
+export function motivationPhrases(value: unknown): string[] {
+  return Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : [];
+}
+
+/**
+ * On `html` from the moment the page's start script has picked this page load's phrase (to paint
+ * it in the first screen it shows before React) until the home page has taken it over.
+ */
+export const OPENING_MOTIVATION_ATTRIBUTE = "data-opening-motivation";
+
+function rootElement(): HTMLElement | null {
+  return typeof document === "undefined" ? null : document.documentElement;
+}
+
+/** Picks this page load's phrase ahead of the home page, which then shows the same one. */
+export function pickOpeningMotivation(count: number, root: HTMLElement | null = rootElement()): number {
+  const index = chooseMotivation(count);
+  root?.setAttribute(OPENING_MOTIVATION_ATTRIBUTE, String(index));
+  return index;
+}
+
+/** The phrase the start script already painted, when it is one of `count`; else null. */
+export function openingMotivation(count: number, root: HTMLElement | null = rootElement()): number | null {
+  const text = root?.getAttribute(OPENING_MOTIVATION_ATTRIBUTE);
+  if (text === null || text === undefined || text === "") return null;
+  const index = Number(text);
+  return Number.isInteger(index) && index >= 0 && index < count ? index : null;
+}
+
+/** Once the home page shows the painted phrase, its later visits pick their own again. */
+export function releaseOpeningMotivation(root: HTMLElement | null = rootElement()): void {
+  root?.removeAttribute(OPENING_MOTIVATION_ATTRIBUTE);
+}

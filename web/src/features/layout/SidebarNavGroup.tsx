@@ -81,9 +81,13 @@ export function SidebarNavGroup({ name, icon: Icon, items, isActive, badgeOf, on
   );
 }
 
+/** Every badge follows the sign-in session (coupons when signed in, the invitation reward for guests). */
 export function NavBadge({ text }: { text: string }) {
   return (
-    <span className="shrink-0 whitespace-nowrap rounded-full bg-rose-500 px-1.5 py-0.5 text-[10px] font-semibold leading-none text-white">
+    <span
+      className="shrink-0 whitespace-nowrap rounded-full bg-rose-500 px-1.5 py-0.5 text-[10px] font-semibold leading-none text-white"
+      data-session-dependent
+    >
       {text}
     </span>
   );
