@@ -4,18 +4,18 @@
 // batch, split into script, HTML parsing, style, layout, paint, GC and the rest. Prints the
 // percentiles and the costliest batches with what their text ended in.
 // Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
-// Settings: WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
+// Settings: PAGE=session the whole session screen instead of the bare answer list; WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
 // style rule tried on the page; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
 // the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
 import { startPreview } from "../e2e/lib/harness.mjs";
-import { openAnswersPage, startTestService } from "../e2e/lib/answersService.mjs";
+import { openBenchPage, startTestService } from "../e2e/lib/answersService.mjs";
 import { BATCH_MS, buildAnswer, measureInPage } from "./answersProbe.mjs";
 
 const batches = Number(process.argv[2] ?? 120);
 const answer = buildAnswer();
 const preview = await startPreview(process.argv[3]);
 const service = await startTestService(preview.baseUrl);
-const { page, close } = await openAnswersPage(preview, service, { query: "&bench=1" });
+const { page, close } = await openBenchPage(preview, service, process.env.PAGE ?? "list");
 
 const KIND = [
   [/^(V8\.GC|MinorGC|MajorGC|BlinkGC)/, "gc"],

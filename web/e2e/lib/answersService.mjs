@@ -84,3 +84,44 @@ export async function openAnswersPage(preview, service, { width = 900, height = 
   await page.getByTestId("answers-demo").waitFor();
   return { page, close: session.close, recordId, token };
 }
+
+/** Answered questions of the benchmark's live interview, so the statistics and the outline have entries. */
+function storedExchanges(count, t0) {
+  return Array.from({ length: count }, (_, i) => ({
+    question: `Question ${i + 1}: how would you design part ${i + 1} of a payment service?`,
+    answer: `Keep **part ${i + 1}** small: one table, one queue, and \`retry\` with backoff.`,
+    create_time: t0 + i * 40,
+    role: "interviewer",
+  }));
+}
+
+/**
+ * A signed-in page showing the whole session screen of a live interview with stored exchanges
+ * (`bench=session` on the answers test page), wide enough for the outline beside the list.
+ */
+export async function openSessionBenchPage(preview, service, { width = 1280, height = 860 } = {}) {
+  const { token, user_id: userId } = await service.post("/__test/users", { member_days: 30 });
+  const t0 = Math.floor(Date.now() / 1000) - 600;
+  const { record_id: recordId } = await service.post("/__test/records", {
+    user_id: userId,
+    status: 1,
+    company: "Acme",
+    position: "Backend engineer",
+    start_time: t0,
+    items: storedExchanges(8, t0),
+  });
+  const session = await launchMapped(service.port, { viewport: { width, height }, locale: "en-US" });
+  const page = session.context.pages()[0] ?? (await session.context.newPage());
+  await page.addInitScript((stored) => {
+    localStorage.setItem("authing_token", stored);
+    localStorage.setItem("brevanto_ui_language", "en");
+  }, token);
+  await page.goto(`${preview.baseUrl}/__answers?record=${recordId}&bench=session`);
+  await page.waitForFunction(() => Boolean(window.__answersBench), undefined, { timeout: 30_000 });
+  return { page, close: session.close, recordId, token };
+}
+
+/** The benchmark's page: `list` is the bare answer list, `session` the whole session screen. */
+export function openBenchPage(preview, service, mode) {
+  return mode === "session" ? openSessionBenchPage(preview, service) : openAnswersPage(preview, service, { query: "&bench=1" });
+}

@@ -2,7 +2,7 @@
  * Wires one session page: the record detail, the two recorders and recognizers, question assembly,
  * the answer list and the session controller that orders them.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MutableRefObject } from "react";
+import { useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MutableRefObject } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import i18next from "i18next";
 import { toast } from "sonner";
@@ -38,6 +38,7 @@ import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioP
 import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
 import { SessionController, type LevelMeterPort, type SessionSnapshot } from "./sessionController";
 import { useDesktopSession, type DesktopSession } from "./useDesktopSession";
+import { SessionProbeContext } from "./sessionProbe";
 
 const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 export const NARROW_LAYOUT_PX = 768;
@@ -149,6 +150,13 @@ export function useInterviewSession(recordId: string): InterviewSession {
     (id: string, role: number) => setMessages((list) => list.map((m) => (m.messageId === id ? { ...m, role } : m))),
     [],
   );
+
+  const attachProbe = useContext(SessionProbeContext);
+  useEffect(() => {
+    if (!attachProbe) return;
+    attachProbe({ onAnswer, flushAnswers: patchQueue.flushStreamPatches, setMessages });
+    return () => attachProbe(null);
+  }, [attachProbe, onAnswer, patchQueue]);
 
   // Everything the controller and assembler call goes through this ref, so they never see stale state.
   const latest = useRef({ detail, isInterview, systemAudioSupported });
