@@ -11,7 +11,7 @@ import { Send } from "lucide-react";
 import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { preloadMarkdownRenderer, type SessionMessage } from "@/features/answers";
+import { MessageStoreContext, preloadMarkdownRenderer, type MessageShell } from "@/features/answers";
 import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
@@ -135,7 +135,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   }, [session.scrollHandlers, scrollSync]);
 
   const pendingId = live && isInterview && !state.paused ? [...session.messages].reverse().find((m) => !m.isQuestionEnd)?.messageId : undefined;
-  const cardProps = (message: SessionMessage) => ({
+  const cardProps = (message: MessageShell) => ({
     recordId,
     mediaSource: state.mode,
     copilotMode: 1,
@@ -358,14 +358,16 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
 
   return (
     <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-      <div
-        className={
-          // The app header stays above the page except on a phone browser: the page fills what is left.
-          headerShown ? "flex h-[calc(var(--app-viewport-height)-3.5rem)] flex-col" : "flex h-[var(--app-viewport-height)] flex-col"
-        }
-        data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
-        {body}
-      </div>
+      <MessageStoreContext.Provider value={session.messageStore}>
+        <div
+          className={
+            // The app header stays above the page except on a phone browser: the page fills what is left.
+            headerShown ? "flex h-[calc(var(--app-viewport-height)-3.5rem)] flex-col" : "flex h-[var(--app-viewport-height)] flex-col"
+          }
+          data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
+          {body}
+        </div>
+      </MessageStoreContext.Provider>
       {isInterview && (
         <AudioCheckDialog
           open={audioCheckOpen}

@@ -24,10 +24,13 @@ import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler, type LiveQuestionAssembler } from "@/features/session/assembly";
 import {
   useAnswerPrefetch,
+  useMessageShells,
+  useMessageStore,
   useStreamMessageHandler,
   useStreamPatchQueue,
+  type MessageShell,
+  type MessageStore,
   type PendingQuestion,
-  type SessionMessage,
 } from "@/features/answers";
 import { connectionMonitor, describeFailure, failureKind, failureToastId, useConnectionRestored } from "@/features/connection";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
@@ -75,7 +78,10 @@ function initialPreferences(isInterview: boolean): AudioPreferences {
 
 export interface InterviewSession {
   detail: RecordDetail;
-  messages: SessionMessage[];
+  /** The list without the streamed texts: it changes when a message is added or changes otherwise. */
+  messages: readonly MessageShell[];
+  /** The whole list; the cards read their texts from it. */
+  messageStore: MessageStore;
   loading: boolean;
   state: SessionSnapshot;
   /** The main recorder delivers audio. */
@@ -136,7 +142,10 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const finishMutation = useCopilotFinishMutation({ mutation: { meta: { handlesError: true } } });
   const candidateMutation = useCopilotCandidateMutation({ mutation: { meta: { handlesError: true } } });
 
-  const [messages, setMessages] = useState<SessionMessage[]>([]);
+  // The list lives outside component state: an answer batch renders only its card, not this page.
+  const messageStore = useMessageStore();
+  const messages = useMessageShells(messageStore);
+  const setMessages = messageStore.setMessages;
   const [loading, setLoading] = useState(true);
   const [systemAudioSupported, setSystemAudioSupported] = useState(true);
 
@@ -148,7 +157,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   );
   const onRoleChange = useCallback(
     (id: string, role: number) => setMessages((list) => list.map((m) => (m.messageId === id ? { ...m, role } : m))),
-    [],
+    [setMessages],
   );
 
   const attachProbe = useContext(SessionProbeContext);
@@ -156,7 +165,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
     if (!attachProbe) return;
     attachProbe({ onAnswer, flushAnswers: patchQueue.flushStreamPatches, setMessages });
     return () => attachProbe(null);
-  }, [attachProbe, onAnswer, patchQueue]);
+  }, [attachProbe, onAnswer, patchQueue, setMessages]);
 
   // Everything the controller and assembler call goes through this ref, so they never see stale state.
   const latest = useRef({ detail, isInterview, systemAudioSupported });
@@ -488,6 +497,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   return {
     detail,
     messages,
+    messageStore,
     loading,
     state,
     capturing: mainRecorder.isRecording,
