@@ -63,13 +63,18 @@ function summarise(events, samples) {
     .sort((a, b) => a.n - b.n);
   // Batch 0 is the warm-up piece; the last is the finished answer.
   const windows = marks.slice(1, -1).map((m, i) => ({ ...m, until: marks[i + 2].ts, by: {}, total: 0, top: new Map() }));
-  const addSelf = (slice, window) => {
-    const childTime = slice.children.reduce((sum, c) => sum + (Math.min(c.end, window.until) - Math.max(c.start, window.ts)), 0);
-    const self = Math.max(0, Math.min(slice.end, window.until) - Math.max(slice.start, window.ts) - childTime);
+  // A slice counts only within its parent (and the batch): slices of different kinds of event are
+  // not always nested properly, and a child running past its parent would be counted twice.
+  const addSelf = (slice, window, from = window.ts, until = window.until) => {
+    const start = Math.max(slice.start, from);
+    const end = Math.min(slice.end, until);
+    if (end <= start) return;
+    const childTime = slice.children.reduce((sum, c) => sum + Math.max(0, Math.min(c.end, end) - Math.max(c.start, start)), 0);
+    const self = Math.max(0, end - start - childTime);
     const kind = kindOf(slice.name);
     window.by[kind] = (window.by[kind] ?? 0) + self / 1000;
     window.top.set(slice.name, (window.top.get(slice.name) ?? 0) + self / 1000);
-    for (const child of slice.children) if (child.end > window.ts && child.start < window.until) addSelf(child, window);
+    for (const child of slice.children) addSelf(child, window, start, end);
   };
   for (const window of windows) {
     for (const root of roots) {

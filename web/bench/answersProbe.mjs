@@ -32,6 +32,21 @@ export function buildAnswer() {
 }
 
 /**
+ * The live interview of the session-screen page (`/__answers?record=…&bench=session`): answered
+ * questions before the benchmark's, so the statistics strip and the outline have entries.
+ */
+export function sessionBenchRecord(userId) {
+  const t0 = Math.floor(Date.now() / 1000) - 600;
+  const items = Array.from({ length: 8 }, (_, i) => ({
+    question: `Question ${i + 1}: how would you design part ${i + 1} of a payment service?`,
+    answer: `Keep **part ${i + 1}** small: one table, one queue, and \`retry\` with backoff.`,
+    create_time: t0 + i * 40,
+    role: "interviewer",
+  }));
+  return { user_id: userId, status: 1, company: "Acme", position: "Backend engineer", start_time: t0, items };
+}
+
+/**
  * Runs in the page (its source is sent to the browser): feeds the answer to the benchmark's card in
  * the answers list in `count` growing batches, each `gap` ms after the last showed, then once whole
  * and finished. Each batch costs the work from the new text to the painted frame that shows it:

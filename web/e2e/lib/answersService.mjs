@@ -4,6 +4,7 @@
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { freePort, CHROMIUM_ARGS, launchContext, webDir } from "./harness.mjs";
+import { sessionBenchRecord } from "../../bench/answersProbe.mjs";
 
 const serviceDir = join(webDir, "..", "service");
 
@@ -85,31 +86,13 @@ export async function openAnswersPage(preview, service, { width = 900, height = 
   return { page, close: session.close, recordId, token };
 }
 
-/** Answered questions of the benchmark's live interview, so the statistics and the outline have entries. */
-function storedExchanges(count, t0) {
-  return Array.from({ length: count }, (_, i) => ({
-    question: `Question ${i + 1}: how would you design part ${i + 1} of a payment service?`,
-    answer: `Keep **part ${i + 1}** small: one table, one queue, and \`retry\` with backoff.`,
-    create_time: t0 + i * 40,
-    role: "interviewer",
-  }));
-}
-
 /**
  * A signed-in page showing the whole session screen of a live interview with stored exchanges
  * (`bench=session` on the answers test page), wide enough for the outline beside the list.
  */
 export async function openSessionBenchPage(preview, service, { width = 1280, height = 860 } = {}) {
   const { token, user_id: userId } = await service.post("/__test/users", { member_days: 30 });
-  const t0 = Math.floor(Date.now() / 1000) - 600;
-  const { record_id: recordId } = await service.post("/__test/records", {
-    user_id: userId,
-    status: 1,
-    company: "Acme",
-    position: "Backend engineer",
-    start_time: t0,
-    items: storedExchanges(8, t0),
-  });
+  const { record_id: recordId } = await service.post("/__test/records", sessionBenchRecord(userId));
   const session = await launchMapped(service.port, { viewport: { width, height }, locale: "en-US" });
   const page = session.context.pages()[0] ?? (await session.context.newPage());
   await page.addInitScript((stored) => {
