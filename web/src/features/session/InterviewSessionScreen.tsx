@@ -22,10 +22,11 @@ import { formatDuration } from "@/lib/formatDuration";
 import { keepFromMe } from "@/router";
 import { useInterviewSession } from "./useInterviewSession";
 import { SCROLL_STEP_PX, createScrollSync } from "./scrollSync";
-import { computeSessionStats, getRecordDuration, useElapsedSeconds } from "./sessionStats";
+import { computeSessionStats, getRecordDuration } from "./sessionStats";
 import { clockMode, sessionStatusKind, sessionStatusTitleKey } from "./sessionStatus";
 import { useContentFontSize } from "./useContentFontSize";
 import { SessionHeader } from "./screen/SessionHeader";
+import { ElapsedClock } from "./screen/ElapsedClock";
 import { SessionStatsStrip } from "./screen/SessionStatsStrip";
 import { RecordingLine } from "./screen/RecordingLine";
 import { ReadyScreen } from "./screen/ReadyScreen";
@@ -167,8 +168,8 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
 
   const stats = useMemo(() => computeSessionStats(detail.details), [detail.details]);
   const clock = clockMode(kind, isInterview);
-  const elapsed = useElapsedSeconds(info.start_time, clock === "elapsed");
-  const clockText = clock === "none" ? null : formatDuration(clock === "elapsed" ? elapsed : getRecordDuration(info));
+  const clockText =
+    clock === "none" ? null : clock === "elapsed" ? <ElapsedClock startTime={info.start_time} /> : formatDuration(getRecordDuration(info));
   const title = t(sessionStatusTitleKey(kind, isInterview));
 
   const start = async () => {

@@ -26,7 +26,7 @@ export interface MobileSessionLayoutProps {
   isInterview: boolean;
   kind: SessionStatusKind;
   title: string;
-  clock: string | null;
+  clock: ReactNode | null;
   onBack(): void;
   /** Live interview audio. */
   recording: boolean;
