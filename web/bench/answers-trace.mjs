@@ -4,18 +4,18 @@
 // batch, split into script, HTML parsing, style, layout, paint, GC and the rest. Prints the
 // percentiles and the costliest batches with what their text ended in.
 // Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
-// Settings: WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
+// Settings: PAGE=session the whole session screen instead of the bare answer list; WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
 // style rule tried on the page; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
 // the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
 import { startPreview } from "../e2e/lib/harness.mjs";
-import { openAnswersPage, startTestService } from "../e2e/lib/answersService.mjs";
+import { openBenchPage, startTestService } from "../e2e/lib/answersService.mjs";
 import { BATCH_MS, buildAnswer, measureInPage } from "./answersProbe.mjs";
 
 const batches = Number(process.argv[2] ?? 120);
 const answer = buildAnswer();
 const preview = await startPreview(process.argv[3]);
 const service = await startTestService(preview.baseUrl);
-const { page, close } = await openAnswersPage(preview, service, { query: "&bench=1" });
+const { page, close } = await openBenchPage(preview, service, process.env.PAGE ?? "list");
 
 const KIND = [
   [/^(V8\.GC|MinorGC|MajorGC|BlinkGC)/, "gc"],
@@ -63,13 +63,18 @@ function summarise(events, samples) {
     .sort((a, b) => a.n - b.n);
   // Batch 0 is the warm-up piece; the last is the finished answer.
   const windows = marks.slice(1, -1).map((m, i) => ({ ...m, until: marks[i + 2].ts, by: {}, total: 0, top: new Map() }));
-  const addSelf = (slice, window) => {
-    const childTime = slice.children.reduce((sum, c) => sum + (Math.min(c.end, window.until) - Math.max(c.start, window.ts)), 0);
-    const self = Math.max(0, Math.min(slice.end, window.until) - Math.max(slice.start, window.ts) - childTime);
+  // A slice counts only within its parent (and the batch): slices of different kinds of event are
+  // not always nested properly, and a child running past its parent would be counted twice.
+  const addSelf = (slice, window, from = window.ts, until = window.until) => {
+    const start = Math.max(slice.start, from);
+    const end = Math.min(slice.end, until);
+    if (end <= start) return;
+    const childTime = slice.children.reduce((sum, c) => sum + Math.max(0, Math.min(c.end, end) - Math.max(c.start, start)), 0);
+    const self = Math.max(0, end - start - childTime);
     const kind = kindOf(slice.name);
     window.by[kind] = (window.by[kind] ?? 0) + self / 1000;
     window.top.set(slice.name, (window.top.get(slice.name) ?? 0) + self / 1000);
-    for (const child of slice.children) if (child.end > window.ts && child.start < window.until) addSelf(child, window);
+    for (const child of slice.children) addSelf(child, window, start, end);
   };
   for (const window of windows) {
     for (const root of roots) {

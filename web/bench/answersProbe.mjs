@@ -32,6 +32,21 @@ export function buildAnswer() {
 }
 
 /**
+ * The live interview of the session-screen page (`/__answers?record=…&bench=session`): answered
+ * questions before the benchmark's, so the statistics strip and the outline have entries.
+ */
+export function sessionBenchRecord(userId) {
+  const t0 = Math.floor(Date.now() / 1000) - 600;
+  const items = Array.from({ length: 8 }, (_, i) => ({
+    question: `Question ${i + 1}: how would you design part ${i + 1} of a payment service?`,
+    answer: `Keep **part ${i + 1}** small: one table, one queue, and \`retry\` with backoff.`,
+    create_time: t0 + i * 40,
+    role: "interviewer",
+  }));
+  return { user_id: userId, status: 1, company: "Acme", position: "Backend engineer", start_time: t0, items };
+}
+
+/**
  * Runs in the page (its source is sent to the browser): feeds the answer to the benchmark's card in
  * the answers list in `count` growing batches, each `gap` ms after the last showed, then once whole
  * and finished. Each batch costs the work from the new text to the painted frame that shows it:
@@ -40,6 +55,10 @@ export function buildAnswer() {
  */
 export async function measureInPage({ text, count, gap }) {
   const view = document.querySelector('[data-testid="bench-view"]');
+  // The benchmark's card; on the session screen the stored answers are rendered already.
+  const card = () => view.querySelector('[data-message-id="bench"]');
+  // The list holds the card; changes elsewhere (the session clock) must not end a batch early.
+  const list = () => view.querySelector('[data-testid="message-list"]') ?? view;
   // Resolves with the time of the DOM commit, or with null when nothing changed within 2 s.
   const committed = () =>
     new Promise((resolve) => {
@@ -52,7 +71,7 @@ export async function measureInPage({ text, count, gap }) {
         observer.disconnect();
         resolve(performance.now());
       });
-      observer.observe(view, { childList: true, subtree: true, characterData: true, attributes: true });
+      observer.observe(list(), { childList: true, subtree: true, characterData: true, attributes: true });
     });
   // The next frame's rendering, from its animation-frame callbacks to the first task after it: a
   // task posted during the callbacks runs only once style, layout and paint of that frame are done.
@@ -86,7 +105,7 @@ export async function measureInPage({ text, count, gap }) {
   };
   // The renderer loads with the first answer shown; the benchmark starts once it is in place.
   window.__answersBench("…", true);
-  for (let waited = 0; !view.querySelector('[data-testid="markdown-content"]'); waited += 20) {
+  for (let waited = 0; !card()?.querySelector('[data-testid="markdown-content"]'); waited += 20) {
     if (waited > 20000) throw new Error("the answer renderer did not load");
     await new Promise((resolve) => setTimeout(resolve, 20));
   }

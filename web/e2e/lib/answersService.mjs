@@ -4,6 +4,7 @@
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { freePort, CHROMIUM_ARGS, launchContext, webDir } from "./harness.mjs";
+import { sessionBenchRecord } from "../../bench/answersProbe.mjs";
 
 const serviceDir = join(webDir, "..", "service");
 
@@ -83,4 +84,27 @@ export async function openAnswersPage(preview, service, { width = 900, height = 
   await page.goto(`${preview.baseUrl}/__answers?record=${recordId}${query}`);
   await page.getByTestId("answers-demo").waitFor();
   return { page, close: session.close, recordId, token };
+}
+
+/**
+ * A signed-in page showing the whole session screen of a live interview with stored exchanges
+ * (`bench=session` on the answers test page), wide enough for the outline beside the list.
+ */
+export async function openSessionBenchPage(preview, service, { width = 1280, height = 860 } = {}) {
+  const { token, user_id: userId } = await service.post("/__test/users", { member_days: 30 });
+  const { record_id: recordId } = await service.post("/__test/records", sessionBenchRecord(userId));
+  const session = await launchMapped(service.port, { viewport: { width, height }, locale: "en-US" });
+  const page = session.context.pages()[0] ?? (await session.context.newPage());
+  await page.addInitScript((stored) => {
+    localStorage.setItem("authing_token", stored);
+    localStorage.setItem("brevanto_ui_language", "en");
+  }, token);
+  await page.goto(`${preview.baseUrl}/__answers?record=${recordId}&bench=session`);
+  await page.waitForFunction(() => Boolean(window.__answersBench), undefined, { timeout: 30_000 });
+  return { page, close: session.close, recordId, token };
+}
+
+/** The benchmark's page: `list` is the bare answer list, `session` the whole session screen. */
+export function openBenchPage(preview, service, mode) {
+  return mode === "session" ? openSessionBenchPage(preview, service) : openAnswersPage(preview, service, { query: "&bench=1" });
 }

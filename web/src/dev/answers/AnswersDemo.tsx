@@ -1,22 +1,26 @@
 /**
  * A bare session list for browser tests and the render benchmark: typed questions are answered
- * through the real stream, patch queue, cards and scroll anchor, with nothing else of the session
- * page around them. The benchmark streams its answer into the newest card of the same list.
+ * through the real stream, patch queue, message store, cards and scroll anchor, with nothing else of
+ * the session page around them. The benchmark streams its answer into the newest card of the same list.
  */
-import { useCallback, useEffect, useMemo, useState, type Dispatch, type FormEvent, type SetStateAction } from "react";
+import { useCallback, useEffect, useMemo, useState, type FormEvent } from "react";
 import { nanoid } from "nanoid";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
 import {
   BackToLatestButton,
-  QaMessageCard,
+  MessageStoreContext,
+  StoredQaMessageCard,
   createStreamMessageHandler,
   preloadMarkdownRenderer,
   useItemElements,
+  useMessageShells,
+  useMessageStore,
   useScrollAnchor,
   useStreamPatchQueue,
   useUnreadAnswerCount,
   type SessionMessage,
+  type SetMessages,
 } from "@/features/answers";
 
 declare global {
@@ -33,7 +37,7 @@ declare global {
 const BENCH_ID = "bench";
 
 /** The benchmark's question, answered by whatever text the benchmark sets, at the top of the list. */
-function useBenchAnswer(enabled: boolean, setMessages: Dispatch<SetStateAction<SessionMessage[]>>) {
+function useBenchAnswer(enabled: boolean, setMessages: SetMessages) {
   useEffect(() => {
     if (!enabled) return;
     setMessages((list) => [
@@ -62,7 +66,10 @@ function useBenchAnswer(enabled: boolean, setMessages: Dispatch<SetStateAction<S
 export default function AnswersDemo() {
   const params = new URLSearchParams(window.location.search);
   const recordId = Number(params.get("record") ?? 0);
-  const [messages, setMessages] = useState<SessionMessage[]>([]);
+  // Held as the session page holds it: an answer batch renders only the card it changes.
+  const store = useMessageStore();
+  const messages = useMessageShells(store);
+  const setMessages = store.setMessages;
   const [sessionEnded, setSessionEnded] = useState(false);
   const [draft, setDraft] = useState("");
   const [container, setContainer] = useState<HTMLDivElement | null>(null);
@@ -76,7 +83,7 @@ export default function AnswersDemo() {
   const onAnswerEnd = useCallback((id: string) => queueStreamPatch(id, { isAnswerEnd: true }, true), [queueStreamPatch]);
   const onRoleChange = useCallback(
     (id: string, role: number) => setMessages((list) => list.map((m) => (m.messageId === id ? { ...m, role } : m))),
-    [],
+    [setMessages],
   );
 
   const itemIds = useMemo(() => messages.map((m) => m.messageId), [messages]);
@@ -104,7 +111,7 @@ export default function AnswersDemo() {
     return () => {
       delete window.__answersDemo;
     };
-  }, []);
+  }, [setMessages]);
 
   const ask = (event: FormEvent) => {
     event.preventDefault();
@@ -126,22 +133,24 @@ export default function AnswersDemo() {
         </Button>
       </form>
       <div className="relative min-h-0 flex-1" data-testid={bench ? "bench-view" : undefined}>
-        <div ref={setContainer} className="h-full space-y-3 overflow-y-auto" data-testid="message-list">
-          {messages.map((message) => (
-            <QaMessageCard
-              key={message.messageId}
-              ref={refFor(message.messageId)}
-              {...message}
-              recordId={recordId}
-              mediaSource={1}
-              copilotMode={1}
-              sessionEnded={sessionEnded}
-              onAnswer={onAnswer}
-              onAnswerEnd={onAnswerEnd}
-              onRoleChange={onRoleChange}
-            />
-          ))}
-        </div>
+        <MessageStoreContext.Provider value={store}>
+          <div ref={setContainer} className="h-full space-y-3 overflow-y-auto" data-testid="message-list">
+            {messages.map((message) => (
+              <StoredQaMessageCard
+                key={message.messageId}
+                ref={refFor(message.messageId)}
+                {...message}
+                recordId={recordId}
+                mediaSource={1}
+                copilotMode={1}
+                sessionEnded={sessionEnded}
+                onAnswer={onAnswer}
+                onAnswerEnd={onAnswerEnd}
+                onRoleChange={onRoleChange}
+              />
+            ))}
+          </div>
+        </MessageStoreContext.Provider>
         <div className="pointer-events-none absolute inset-x-0 bottom-3 flex justify-center">
           <BackToLatestButton
             className="pointer-events-auto"

@@ -1,5 +1,14 @@
 export * from "./types";
 export { QaMessageCard, CHARGE_PATH, type QaMessageCardProps } from "./QaMessageCard";
+export { StoredQaMessageCard } from "./StoredQaMessageCard";
+export {
+  MessageStoreContext,
+  createMessageStore,
+  useMessageShells,
+  useMessageStore,
+  type MessageShell,
+  type MessageStore,
+} from "./messageStore";
 export { FastResponseBadge } from "./FastResponseBadge";
 export { ImagePreview } from "./ImagePreview";
 export {

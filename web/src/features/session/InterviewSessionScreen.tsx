@@ -11,7 +11,7 @@ import { Send } from "lucide-react";
 import { QuestionSource } from "@/api/enums";
 import { Button } from "@/components/ui/button";
 import { Input } from "@/components/ui/input";
-import { preloadMarkdownRenderer, type SessionMessage } from "@/features/answers";
+import { MessageStoreContext, preloadMarkdownRenderer, type MessageShell } from "@/features/answers";
 import { TranslationProvider } from "@/features/translation";
 import { AudioCheckDialog, AudioDeviceBar, type AudioDeviceSource } from "@/features/devices";
 import { ScreenshotToolbar, tripleClickPill } from "@/features/screenshots";
@@ -22,10 +22,11 @@ import { formatDuration } from "@/lib/formatDuration";
 import { keepFromMe } from "@/router";
 import { useInterviewSession } from "./useInterviewSession";
 import { SCROLL_STEP_PX, createScrollSync } from "./scrollSync";
-import { computeSessionStats, getRecordDuration, useElapsedSeconds } from "./sessionStats";
+import { computeSessionStats, getRecordDuration } from "./sessionStats";
 import { clockMode, sessionStatusKind, sessionStatusTitleKey } from "./sessionStatus";
 import { useContentFontSize } from "./useContentFontSize";
 import { SessionHeader } from "./screen/SessionHeader";
+import { ElapsedClock } from "./screen/ElapsedClock";
 import { SessionStatsStrip } from "./screen/SessionStatsStrip";
 import { RecordingLine } from "./screen/RecordingLine";
 import { ReadyScreen } from "./screen/ReadyScreen";
@@ -135,7 +136,7 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
   }, [session.scrollHandlers, scrollSync]);
 
   const pendingId = live && isInterview && !state.paused ? [...session.messages].reverse().find((m) => !m.isQuestionEnd)?.messageId : undefined;
-  const cardProps = (message: SessionMessage) => ({
+  const cardProps = (message: MessageShell) => ({
     recordId,
     mediaSource: state.mode,
     copilotMode: 1,
@@ -167,8 +168,8 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
 
   const stats = useMemo(() => computeSessionStats(detail.details), [detail.details]);
   const clock = clockMode(kind, isInterview);
-  const elapsed = useElapsedSeconds(info.start_time, clock === "elapsed");
-  const clockText = clock === "none" ? null : formatDuration(clock === "elapsed" ? elapsed : getRecordDuration(info));
+  const clockText =
+    clock === "none" ? null : clock === "elapsed" ? <ElapsedClock startTime={info.start_time} /> : formatDuration(getRecordDuration(info));
   const title = t(sessionStatusTitleKey(kind, isInterview));
 
   const start = async () => {
@@ -358,14 +359,16 @@ export function InterviewSessionScreen({ recordId }: InterviewSessionScreenProps
 
   return (
     <TranslationProvider record={detail} recordId={recordId} active={live && !state.paused} refetch={session.reloadDetail}>
-      <div
-        className={
-          // The app header stays above the page except on a phone browser: the page fills what is left.
-          headerShown ? "flex h-[calc(var(--app-viewport-height)-3.5rem)] flex-col" : "flex h-[var(--app-viewport-height)] flex-col"
-        }
-        data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
-        {body}
-      </div>
+      <MessageStoreContext.Provider value={session.messageStore}>
+        <div
+          className={
+            // The app header stays above the page except on a phone browser: the page fills what is left.
+            headerShown ? "flex h-[calc(var(--app-viewport-height)-3.5rem)] flex-col" : "flex h-[var(--app-viewport-height)] flex-col"
+          }
+          data-testid="interview-session" data-status={dataStatus} data-layout={narrow ? "narrow" : "wide"} data-mode={state.mode}>
+          {body}
+        </div>
+      </MessageStoreContext.Provider>
       {isInterview && (
         <AudioCheckDialog
           open={audioCheckOpen}

@@ -4,3 +4,4 @@ export { SessionController, KEEP_ALIVE_INTERVAL_MS, PAUSE_TOGGLE_DEBOUNCE_MS } f
 export { createRecordGate, type RecordGate } from "./recordGate";
 export { AUDIO_PREFERENCES_KEY, readAudioPreferences, saveAudioPreferences } from "./audioPreferences";
 export { buildDetailKeys, mergeDetailMessages, storedItemToMessage } from "./detailMessages";
+export { SessionProbeContext, type SessionProbe } from "./sessionProbe";

@@ -2,7 +2,7 @@
  * Wires one session page: the record detail, the two recorders and recognizers, question assembly,
  * the answer list and the session controller that orders them.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MutableRefObject } from "react";
+import { useCallback, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type MutableRefObject } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import i18next from "i18next";
 import { toast } from "sonner";
@@ -24,10 +24,13 @@ import { useSpeechTranscriber } from "@/features/speech";
 import { useLiveQuestionAssembler, type LiveQuestionAssembler } from "@/features/session/assembly";
 import {
   useAnswerPrefetch,
+  useMessageShells,
+  useMessageStore,
   useStreamMessageHandler,
   useStreamPatchQueue,
+  type MessageShell,
+  type MessageStore,
   type PendingQuestion,
-  type SessionMessage,
 } from "@/features/answers";
 import { connectionMonitor, describeFailure, failureKind, failureToastId, useConnectionRestored } from "@/features/connection";
 import { useScreenshotSession, type ScreenshotSession } from "@/features/screenshots";
@@ -38,6 +41,7 @@ import { readAudioPreferences, saveAudioPreferences, type AudioMode, type AudioP
 import { closeAllMessages, mergeDetailMessages, type RecordDetail } from "./detailMessages";
 import { SessionController, type LevelMeterPort, type SessionSnapshot } from "./sessionController";
 import { useDesktopSession, type DesktopSession } from "./useDesktopSession";
+import { SessionProbeContext } from "./sessionProbe";
 
 const MOBILE_AGENT = /Android|webOS|iPhone|iPad|iPod|BlackBerry|IEMobile|Opera Mini/i;
 export const NARROW_LAYOUT_PX = 768;
@@ -74,7 +78,10 @@ function initialPreferences(isInterview: boolean): AudioPreferences {
 
 export interface InterviewSession {
   detail: RecordDetail;
-  messages: SessionMessage[];
+  /** The list without the streamed texts: it changes when a message is added or changes otherwise. */
+  messages: readonly MessageShell[];
+  /** The whole list; the cards read their texts from it. */
+  messageStore: MessageStore;
   loading: boolean;
   state: SessionSnapshot;
   /** The main recorder delivers audio. */
@@ -135,7 +142,10 @@ export function useInterviewSession(recordId: string): InterviewSession {
   const finishMutation = useCopilotFinishMutation({ mutation: { meta: { handlesError: true } } });
   const candidateMutation = useCopilotCandidateMutation({ mutation: { meta: { handlesError: true } } });
 
-  const [messages, setMessages] = useState<SessionMessage[]>([]);
+  // The list lives outside component state: an answer batch renders only its card, not this page.
+  const messageStore = useMessageStore();
+  const messages = useMessageShells(messageStore);
+  const setMessages = messageStore.setMessages;
   const [loading, setLoading] = useState(true);
   const [systemAudioSupported, setSystemAudioSupported] = useState(true);
 
@@ -147,8 +157,15 @@ export function useInterviewSession(recordId: string): InterviewSession {
   );
   const onRoleChange = useCallback(
     (id: string, role: number) => setMessages((list) => list.map((m) => (m.messageId === id ? { ...m, role } : m))),
-    [],
+    [setMessages],
   );
+
+  const attachProbe = useContext(SessionProbeContext);
+  useEffect(() => {
+    if (!attachProbe) return;
+    attachProbe({ onAnswer, flushAnswers: patchQueue.flushStreamPatches, setMessages });
+    return () => attachProbe(null);
+  }, [attachProbe, onAnswer, patchQueue, setMessages]);
 
   // Everything the controller and assembler call goes through this ref, so they never see stale state.
   const latest = useRef({ detail, isInterview, systemAudioSupported });
@@ -480,6 +497,7 @@ export function useInterviewSession(recordId: string): InterviewSession {
   return {
     detail,
     messages,
+    messageStore,
     loading,
     state,
     capturing: mainRecorder.isRecording,

@@ -5,7 +5,7 @@ import "@/i18n";
 // The whole-document rendering is the reference: the same component with cutting turned off.
 vi.mock("./splitMarkdownBlocks", async (importOriginal) => {
   const actual = await importOriginal<typeof import("./splitMarkdownBlocks")>();
-  return { splitMarkdownBlocks: vi.fn(actual.splitMarkdownBlocks) };
+  return { ...actual, createBlockSplitter: vi.fn(actual.createBlockSplitter) };
 });
 
 const { MarkdownContent } = await import("./MarkdownContent");
@@ -13,10 +13,13 @@ const splitter = await import("./splitMarkdownBlocks");
 const actualSplit = (await vi.importActual<typeof import("./splitMarkdownBlocks")>("./splitMarkdownBlocks"))
   .splitMarkdownBlocks;
 
-afterEach(() => vi.mocked(splitter.splitMarkdownBlocks).mockImplementation(actualSplit));
+const actualSplitter = (await vi.importActual<typeof import("./splitMarkdownBlocks")>("./splitMarkdownBlocks"))
+  .createBlockSplitter;
+
+afterEach(() => vi.mocked(splitter.createBlockSplitter).mockImplementation(actualSplitter));
 
 function renderHtml(content: string, streaming: boolean, whole: boolean): string {
-  vi.mocked(splitter.splitMarkdownBlocks).mockImplementation(whole ? () => null : actualSplit);
+  vi.mocked(splitter.createBlockSplitter).mockImplementation(whole ? () => () => null : actualSplitter);
   const view = render(<MarkdownContent content={content} streaming={streaming} />);
   const html = view.container.innerHTML;
   view.unmount();

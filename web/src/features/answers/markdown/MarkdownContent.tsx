@@ -1,4 +1,4 @@
-import { Fragment, memo, useMemo, type CSSProperties } from "react";
+import { Fragment, memo, useMemo, useState, type CSSProperties } from "react";
 import type { Components } from "react-markdown";
 import { ErrorBoundary } from "react-error-boundary";
 import remarkGfm from "remark-gfm";
@@ -17,7 +17,7 @@ import {
   rehypeMathHtml,
 } from "./rehypeStreamingAware";
 import "./markdown.css";
-import { splitMarkdownBlocks } from "./splitMarkdownBlocks";
+import { createBlockSplitter } from "./splitMarkdownBlocks";
 import { useThrottledValue } from "./useThrottledValue";
 
 export const MARKDOWN_THROTTLE_MS = 80;
@@ -164,12 +164,14 @@ export const MarkdownContent = memo(function MarkdownContent({
 }: MarkdownContentProps) {
   const throttled = useThrottledValue(content, MARKDOWN_THROTTLE_MS, streaming);
   const text = useMemo(() => closeOpenMarkdownBlocks(throttled, streaming), [throttled, streaming]);
+  // Kept per answer: each batch rescans only from the last piece still open.
+  const [splitBlocks] = useState(createBlockSplitter);
   const runs = useMemo(() => {
-    const blocks = splitMarkdownBlocks(text) ?? [text];
+    const blocks = splitBlocks(text) ?? [text];
     const result: string[][] = [];
     for (let start = 0; start < blocks.length; start += RUN_LENGTH) result.push(blocks.slice(start, start + RUN_LENGTH));
     return result;
-  }, [text]);
+  }, [splitBlocks, text]);
   const openCode = useMemo(() => streaming && endsInOpenFence(throttled), [throttled, streaming]);
   const inheritFontSize = typeof fontSizePx === "number";
   const components = useMemo(

@@ -17,26 +17,87 @@ const BLANK = /^[ \t]*$/;
 // After a blank line an indented line or a new list item may still belong to the block before.
 const CONTINUES = /^([ \t]|[-+*]([ \t]|$)|\d{1,9}[.)]([ \t]|$))/;
 
-export function splitMarkdownBlocks(text: string): string[] | null {
-  if (UNSPLITTABLE.test(text) || NESTED_FENCE.test(text)) return null;
+/**
+ * Where a top-level piece starts, with what the scan knew there: resuming from it gives the same
+ * pieces as scanning from the top, as long as the text before it and its first line are unchanged
+ * (that line decided the cut before it).
+ */
+interface PieceStart {
+  offset: number;
+  /** Where the piece's first line ends; it counts as settled only when a newline follows. */
+  lineEnd: number;
+  /** Pieces before this one. */
+  before: number;
+  afterBlank: boolean;
+  afterClose: boolean;
+}
 
-  const lines = text.split("\n");
-  const blocks: string[] = [];
+const TOP: PieceStart = { offset: 0, lineEnd: 0, before: 0, afterBlank: false, afterClose: false };
+
+interface Split {
+  blocks: string[];
+  starts: PieceStart[];
+}
+
+export function splitMarkdownBlocks(text: string): string[] | null {
+  return splitFrom(text, TOP, { blocks: [], starts: [] })?.blocks ?? null;
+}
+
+/**
+ * A splitter for a text that grows (a streamed answer): it keeps the pieces of the settled part
+ * and scans again only from the start of the last piece whose first line is complete and unchanged.
+ * Each result is exactly what splitMarkdownBlocks gives for the same text.
+ */
+export function createBlockSplitter(): (text: string) => string[] | null {
+  let last: { text: string; split: Split } | null = null;
+  return (text) => {
+    let from = TOP;
+    if (last) {
+      const { starts } = last.split;
+      for (let i = starts.length - 1; i >= 0; i--) {
+        const start = starts[i];
+        if (start.lineEnd < last.text.length && text.startsWith(last.text.slice(0, start.lineEnd + 1))) {
+          from = start;
+          break;
+        }
+      }
+    }
+    const kept: Split = last && from !== TOP
+      ? { blocks: last.split.blocks.slice(0, from.before), starts: last.split.starts.slice(0, last.split.starts.indexOf(from)) }
+      : { blocks: [], starts: [] };
+    const split = splitFrom(text, from, kept);
+    last = split ? { text, split } : null;
+    return split ? split.blocks.slice() : null;
+  };
+}
+
+/** Scans `text` from `from` on, adding to the pieces and starts found before it. */
+function splitFrom(text: string, from: PieceStart, split: Split): Split | null {
+  // Both checks look within single lines, so the part before `from` (checked already) can be left out.
+  const rest = from.offset === 0 ? text : text.slice(from.offset);
+  if (UNSPLITTABLE.test(rest) || NESTED_FENCE.test(rest)) return null;
+
+  const { blocks, starts } = split;
   let current: string[] = [];
   let fence: { marker: string; length: number } | null = null;
   let math: { length: number } | null = null;
-  let afterBlank = false;
+  let afterBlank = from.afterBlank;
   // A closed fence or display math ends its block whatever follows, and a fence opening ends the
   // block before it: cutting there keeps a code block and its neighbours apart while they stream.
-  let afterClose = false;
+  let afterClose = from.afterClose;
 
-  for (const line of lines) {
+  for (let offset = from.offset; ; ) {
+    const newline = text.indexOf("\n", offset);
+    const lineEnd = newline === -1 ? text.length : newline;
+    const line = text.slice(offset, lineEnd);
     const blank = BLANK.test(line);
     const opensFence = !fence && !math && FENCE_OPEN.test(line);
     const cut = afterClose || opensFence || (afterBlank && !blank && !CONTINUES.test(line));
-    if (!fence && !math && cut && current.length > 0) {
+    if (offset === from.offset) starts.push({ offset, lineEnd, before: blocks.length, afterBlank, afterClose });
+    else if (!fence && !math && cut && current.length > 0) {
       blocks.push(trimBlankEnd(current));
       current = [];
+      starts.push({ offset, lineEnd, before: blocks.length, afterBlank, afterClose });
     }
     afterClose = false;
     if (current.length > 0 || !blank) current.push(line);
@@ -53,10 +114,12 @@ export function splitMarkdownBlocks(text: string): string[] | null {
       else if (mathOpen) math = { length: mathOpen[1].length };
     }
     afterBlank = blank;
+    if (newline === -1) break;
+    offset = newline + 1;
   }
   // The last piece is kept as it is: its trailing blank lines may still belong to an unclosed block.
   if (current.length > 0) blocks.push(current.join("\n"));
-  return blocks;
+  return split;
 }
 
 function closes(line: string, marker: string, length: number): boolean {

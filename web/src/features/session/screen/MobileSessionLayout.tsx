@@ -8,7 +8,7 @@ import { PreStartCheck, ReadinessNotice } from "@/features/readiness";
 import { SessionSyncButton } from "@/features/sync";
 import { countActiveTools, type ToolRow, type ToolRowId } from "@/features/aiTools";
 import { ConnectionNotice } from "@/features/connection";
-import type { SessionMessage } from "@/features/answers";
+import type { MessageShell } from "@/features/answers";
 import { QuestionSource } from "@/api/enums";
 import { mergeClassNames } from "@/lib/utils";
 import type { RecordDetail } from "../detailMessages";
@@ -26,7 +26,7 @@ export interface MobileSessionLayoutProps {
   isInterview: boolean;
   kind: SessionStatusKind;
   title: string;
-  clock: string | null;
+  clock: ReactNode | null;
   onBack(): void;
   /** Live interview audio. */
   recording: boolean;
@@ -35,7 +35,7 @@ export interface MobileSessionLayoutProps {
   onRetryRecording(): void;
   toolRows: readonly ToolRow[];
   onToolToggle(id: ToolRowId): void;
-  messages: readonly SessionMessage[];
+  messages: readonly MessageShell[];
   cardProps: SessionQuestionListProps["cardProps"];
   onPauseToggle?: () => void;
   pauseDisabled: boolean;

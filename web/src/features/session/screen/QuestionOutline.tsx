@@ -1,12 +1,12 @@
 import { memo, useCallback, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { ListOrdered, X } from "lucide-react";
-import type { SessionMessage } from "@/features/answers";
+import type { MessageShell } from "@/features/answers";
 import { mergeClassNames } from "@/lib/utils";
 import { outlineLabel } from "../outlineLabel";
 
 export interface QuestionOutlineProps {
-  messages: readonly SessionMessage[];
+  messages: readonly MessageShell[];
   isInterview: boolean;
   /** Finished records list the oldest first; live ones the newest first, as the list does. */
   open: boolean;

@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { AudioLines, ChevronDown, ChevronUp, Pause, Play, Square } from "lucide-react";
 import { Button } from "@/components/ui/button";
@@ -12,8 +13,8 @@ export interface SessionHeaderProps {
   title: string;
   kind: SessionStatusKind;
   isInterview: boolean;
-  /** The formatted clock, or null while there is nothing to time. */
-  clock: string | null;
+  /** The clock, or null while there is nothing to time. */
+  clock: ReactNode | null;
   clockRunning: boolean;
   statsOpen: boolean;
   onStatsOpenChange(open: boolean): void;

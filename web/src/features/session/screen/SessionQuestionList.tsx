@@ -1,10 +1,11 @@
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type ReactNode } from "react";
 import {
   BackToLatestButton,
-  QaMessageCard,
+  StoredQaMessageCard,
   useItemElements,
   useScrollAnchor,
   useUnreadAnswerCount,
+  type MessageShell,
   type QaMessageCardProps,
   type SessionMessage,
 } from "@/features/answers";
@@ -50,12 +51,13 @@ export interface SessionQuestionListHandle {
 type CardProps = Omit<QaMessageCardProps, keyof SessionMessage>;
 
 export interface SessionQuestionListProps {
-  messages: readonly SessionMessage[];
+  /** The texts of the cards come from the page's message store when there is one. */
+  messages: readonly MessageShell[];
   sessionFinished: boolean;
   /** Shown instead of cards while there are none. */
   empty: ReactNode;
   /** What every card gets besides its message. */
-  cardProps(message: SessionMessage): CardProps;
+  cardProps(message: MessageShell): CardProps;
   /** The question nearest the list's top changed. */
   onHighlight?(messageId: string | null): void;
   className?: string;
@@ -144,7 +146,7 @@ export const SessionQuestionList = forwardRef<SessionQuestionListHandle, Session
         {messages.length === 0
           ? empty
           : messages.map((message) => (
-              <QaMessageCard key={message.messageId} ref={refFor(message.messageId)} {...message} {...cardProps(message)} />
+              <StoredQaMessageCard key={message.messageId} ref={refFor(message.messageId)} {...message} {...cardProps(message)} />
             ))}
       </div>
       <div className="pointer-events-none absolute inset-x-0 bottom-3 flex justify-center">
