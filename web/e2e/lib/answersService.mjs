@@ -71,19 +71,25 @@ export function launchMapped(servicePort, options = {}) {
   });
 }
 
-/** A signed-in page on the answers test page with a live record. */
-export async function openAnswersPage(preview, service, { width = 900, height = 800, query = "" } = {}) {
-  const { token, user_id: userId } = await service.post("/__test/users", {});
-  const { record_id: recordId } = await service.post("/__test/records", { user_id: userId, status: 1 });
-  const session = await launchMapped(service.port, { viewport: { width, height }, locale: "en-US" });
+/** A page of the preview signed in as the given user, in English, at the given address. */
+async function openSignedIn(preview, service, token, path, viewport) {
+  const session = await launchMapped(service.port, { viewport, locale: "en-US" });
   const page = session.context.pages()[0] ?? (await session.context.newPage());
   await page.addInitScript((stored) => {
     localStorage.setItem("authing_token", stored);
     localStorage.setItem("brevanto_ui_language", "en");
   }, token);
-  await page.goto(`${preview.baseUrl}/__answers?record=${recordId}${query}`);
+  await page.goto(`${preview.baseUrl}${path}`);
+  return { page, close: session.close };
+}
+
+/** A signed-in page on the answers test page with a live record. */
+export async function openAnswersPage(preview, service, { width = 900, height = 800, query = "" } = {}) {
+  const { token, user_id: userId } = await service.post("/__test/users", {});
+  const { record_id: recordId } = await service.post("/__test/records", { user_id: userId, status: 1 });
+  const { page, close } = await openSignedIn(preview, service, token, `/__answers?record=${recordId}${query}`, { width, height });
   await page.getByTestId("answers-demo").waitFor();
-  return { page, close: session.close, recordId, token };
+  return { page, close, recordId, token };
 }
 
 /**
@@ -93,15 +99,9 @@ export async function openAnswersPage(preview, service, { width = 900, height = 
 export async function openSessionBenchPage(preview, service, { width = 1280, height = 860 } = {}) {
   const { token, user_id: userId } = await service.post("/__test/users", { member_days: 30 });
   const { record_id: recordId } = await service.post("/__test/records", sessionBenchRecord(userId));
-  const session = await launchMapped(service.port, { viewport: { width, height }, locale: "en-US" });
-  const page = session.context.pages()[0] ?? (await session.context.newPage());
-  await page.addInitScript((stored) => {
-    localStorage.setItem("authing_token", stored);
-    localStorage.setItem("brevanto_ui_language", "en");
-  }, token);
-  await page.goto(`${preview.baseUrl}/__answers?record=${recordId}&bench=session`);
+  const { page, close } = await openSignedIn(preview, service, token, `/__answers?record=${recordId}&bench=session`, { width, height });
   await page.waitForFunction(() => Boolean(window.__answersBench), undefined, { timeout: 30_000 });
-  return { page, close: session.close, recordId, token };
+  return { page, close, recordId, token };
 }
 
 /** The benchmark's page: `list` is the bare answer list, `session` the whole session screen. */

@@ -22,6 +22,7 @@ import {
   type SessionMessage,
   type SetMessages,
 } from "@/features/answers";
+import { BENCH_ID, withBenchQuestion } from "./benchQuestion";
 
 declare global {
   interface Window {
@@ -34,23 +35,11 @@ declare global {
   }
 }
 
-const BENCH_ID = "bench";
-
 /** The benchmark's question, answered by whatever text the benchmark sets, at the top of the list. */
 function useBenchAnswer(enabled: boolean, setMessages: SetMessages) {
   useEffect(() => {
     if (!enabled) return;
-    setMessages((list) => [
-      {
-        messageId: BENCH_ID,
-        question: "How do you sum a list, and what does it cost?",
-        isQuestionEnd: true,
-        role: 1,
-        skipAutoAnswerRequest: true,
-        created_at: Math.floor(Date.now() / 1000),
-      },
-      ...list,
-    ]);
+    setMessages(withBenchQuestion);
     window.__answersBench = (content, streaming) =>
       setMessages((list) =>
         list.map((m) => (m.messageId === BENCH_ID ? { ...m, answer: content, isAnswerEnd: !streaming } : m)),

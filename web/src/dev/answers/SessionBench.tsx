@@ -6,21 +6,10 @@
  */
 import { Suspense, useCallback, useEffect, useState } from "react";
 import { InterviewSessionScreen, SessionProbeContext, type SessionProbe } from "@/features/session";
-
-const BENCH_ID = "bench";
+import { BENCH_ID, withBenchQuestion } from "./benchQuestion";
 
 function attachBench(probe: SessionProbe) {
-  probe.setMessages((list) => [
-    {
-      messageId: BENCH_ID,
-      question: "How do you sum a list, and what does it cost?",
-      isQuestionEnd: true,
-      role: 1,
-      skipAutoAnswerRequest: true,
-      created_at: Math.floor(Date.now() / 1000),
-    },
-    ...list.filter((m) => m.messageId !== BENCH_ID),
-  ]);
+  probe.setMessages(withBenchQuestion);
   let shown = "";
   window.__answersBench = (content, streaming) => {
     // Text that does not continue what is shown replaces it, as a retried answer does.
