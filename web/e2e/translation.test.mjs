@@ -177,7 +177,8 @@ describe("live translation on the session page", () => {
       assert.equal(await translationText(s.page, Q2, "answer"), shown(A2, "ja"));
       const revisions = (source) => s.translateRequests.filter((r) => r.source === source).map((r) => r.translation_revision);
       assert.deepEqual(revisions(Q2), [0, 1]);
-      assert.deepEqual(revisions(A2), [1]);
+      // The answer may finish before the record is reloaded: then it too is refused under revision 0 first.
+      assert.ok(["1", "0,1"].includes(String(revisions(A2))), `answer revisions: ${revisions(A2)}`);
       assert.ok(s.detailLoads() > loadsBefore, "the record was reloaded for its settings");
       assert.equal(await cardOf(s.page, Q2).getByText("Translation failed").count(), 0);
 
