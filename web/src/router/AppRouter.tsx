@@ -9,11 +9,16 @@ export const ROUTER_FUTURE = {
   v7_skipActionErrorRevalidation: true,
 } as const;
 
-// One history for the page's lifetime: created when the bundle loads, not per render.
-const router = createBrowserRouter(appRoutes, { future: ROUTER_FUTURE });
+// One history for the page's lifetime, created by the first render: by then the opening address
+// is settled, so the router starts where the first screen is instead of matching the address twice.
+let router: ReturnType<typeof createBrowserRouter> | null = null;
+
+function appRouter() {
+  return (router ??= createBrowserRouter(appRoutes, { future: ROUTER_FUTURE }));
+}
 
 export function AppRouter() {
-  return <RouterProvider router={router} future={{ v7_startTransition: true }} />;
+  return <RouterProvider router={appRouter()} future={{ v7_startTransition: true }} />;
 }
 
 /**
@@ -23,7 +28,10 @@ export function AppRouter() {
  * start-up steps that read the opening address's query are done.
  */
 export async function settleOpeningAddress(): Promise<void> {
-  const { pathname } = router.state.location;
+  const pathname = router ? router.state.location.pathname : window.location.pathname;
   const target = followRedirects(appRoutes, pathname);
-  if (target !== pathname) await router.navigate(target, { replace: true });
+  if (target === pathname) return;
+  // Before the router exists the entry is replaced as a fresh page's would be: no state to carry.
+  if (router) await router.navigate(target, { replace: true });
+  else window.history.replaceState(null, "", target);
 }

@@ -10,7 +10,7 @@ import { defineModal } from "./modals";
 import { Link, useModals, useNavigate, useParams } from "./navigation";
 import { classifyPageFile, fillPattern } from "./routeTable";
 import { REDIRECTS } from "./redirects";
-import { appRoutes, createRouteTree, preloadRoute, type PageLoader } from "./routes";
+import { appRoutes, createRouteTree, followRedirects, preloadRoute, type PageLoader } from "./routes";
 
 describe("page file names", () => {
   it.each([
@@ -82,6 +82,40 @@ describe("the app's route table", () => {
     preloadRoute(routes, "/me");
     preloadRoute(routes, "/home");
     expect([...started].sort()).toEqual(["home", "layout", "me"]);
+  });
+
+  it.each([
+    "/",
+    "/download",
+    "/Download/",
+    "/language-test",
+    "/language-test/",
+    "/home",
+    "/home/",
+    "/knowledge/42",
+    "/download/extra",
+    "/no-such-page",
+  ])("follows the redirects of %s as the whole tree's matching would", (address) => {
+    // What the router itself does with the address: the redirect of the route it matches, until none.
+    const byTree = (start: string) => {
+      const seen = new Set<string>();
+      let path = start;
+      while (!seen.has(path)) {
+        seen.add(path);
+        const next = matchRoutes(appRoutes, path)
+          ?.map(({ route }) => (route.handle as { redirect?: string } | undefined)?.redirect)
+          .find((redirect) => redirect !== undefined);
+        if (next === undefined) break;
+        path = next;
+      }
+      return path;
+    };
+    expect(followRedirects(appRoutes, address)).toBe(byTree(address));
+  });
+
+  it("stops at a redirect that loops back", () => {
+    const routes = createRouteTree({}, { redirects: { "/a": "/b", "/b": "/a" } });
+    expect(followRedirects(routes, "/a")).toBe("/a");
   });
 
   it("refuses an address that is both a page and a redirect", () => {

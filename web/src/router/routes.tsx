@@ -1,5 +1,5 @@
 import { createElement, lazy, Suspense, type ComponentType } from "react";
-import { matchRoutes, Outlet, useLocation, type RouteObject } from "react-router-dom";
+import { matchPath, matchRoutes, Outlet, useLocation, type RouteObject } from "react-router-dom";
 import { devPageModules } from "./devRoutes";
 import { Navigate } from "./navigation";
 import { REDIRECTS } from "./redirects";
@@ -108,15 +108,41 @@ const otherPages = import.meta.glob<PageModule>([
 
 export const appRoutes = createRouteTree({ ...otherPages, ...firstScreenPages, ...devPageModules }, { redirects: REDIRECTS });
 
+type RedirectRule = { from: string; to: string };
+
+const redirectRules = new WeakMap<RouteObject[], RedirectRule[]>();
+
+// The tree's redirects, read once per tree. Matching an address against these few static paths
+// gives the same answer as matching it against the whole tree (a static path outranks every
+// parameter and the splat, and no page shares a redirect's path), without flattening and ranking
+// every route again: the page looks up its opening address several times before its first render.
+function redirectsOf(routes: RouteObject[]): RedirectRule[] {
+  let rules = redirectRules.get(routes);
+  if (!rules) {
+    const found: RedirectRule[] = [];
+    const visit = (list: RouteObject[], base: string) => {
+      for (const route of list) {
+        const path = route.path === undefined ? base : route.path.startsWith("/") ? route.path : `${base.replace(/\/$/, "")}/${route.path}`;
+        const to = (route.handle as RouteHandle | undefined)?.redirect;
+        if (to !== undefined && route.path !== undefined) found.push({ from: path, to });
+        if (route.children) visit(route.children, path);
+      }
+    };
+    visit(routes, "/");
+    rules = found;
+    redirectRules.set(routes, rules);
+  }
+  return rules;
+}
+
 /** Where the address `pathname` ends once its redirects are followed (itself when it has none). */
 export function followRedirects(routes: RouteObject[], pathname: string): string {
+  const rules = redirectsOf(routes);
   const seen = new Set<string>();
   let path = pathname;
   while (!seen.has(path)) {
     seen.add(path);
-    const next = (matchRoutes(routes, path) ?? [])
-      .map(({ route }) => (route.handle as RouteHandle | undefined)?.redirect)
-      .find((redirect) => redirect !== undefined);
+    const next = rules.find(({ from }) => matchPath({ path: from, end: true }, path))?.to;
     if (next === undefined) break;
     path = next;
   }
