@@ -28,9 +28,9 @@ export default {
         sm: "calc(var(--radius) - 4px)",
       },
       fontFamily: {
-        // The stack itself is in globals.css: the Linux desktop app swaps it for a shorter one.
+        // The stacks themselves are in globals.css: the Linux desktop app swaps them for shorter ones.
         sans: ["var(--app-font-sans)"],
-        mono: ["ui-monospace", "SFMono-Regular", "Menlo", "Consolas", "\"Liberation Mono\"", "monospace"],
+        mono: ["var(--app-font-mono)"],
       },
       height: {
         "app-viewport": "var(--app-viewport-height)",

@@ -64,11 +64,13 @@ export function openingShellPlugin(): Plugin {
           .map(([language, markup]) => `<template ${SHELL_TEMPLATE_ATTRIBUTE}="${language}">${markup}</template>`)
           .join("\n    ");
         // The entry keeps loading from the head; the inline script runs it (see startEntry).
+        // Replaced through functions: in a replacement string "$&" and its kind are patterns, and
+        // the script and the markup may well hold them.
         return html
-          .replace(ENTRY_SCRIPT, `<link rel="modulepreload" crossorigin href="${entry}">`)
+          .replace(ENTRY_SCRIPT, () => `<link rel="modulepreload" crossorigin href="${entry}">`)
           .replace(
             ROOT_ELEMENT,
-            `${ROOT_ELEMENT}\n    ${templates}\n    <script data-opening-shell-script data-entry="${entry}">${script}</script>`,
+            () => `${ROOT_ELEMENT}\n    ${templates}\n    <script data-opening-shell-script data-entry="${entry}">${script}</script>`,
           );
       },
     },

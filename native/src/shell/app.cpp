@@ -17,6 +17,7 @@
 #include "shell/asset_scheme.hpp"
 #include "shell/ready_report.hpp"
 #include "shell/bridge.hpp"
+#include "shell/ui_font.hpp"
 #include "shell/core_plugins.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/page_recovery.hpp"
@@ -111,6 +112,8 @@ std::unique_ptr<App> AppBuilder::build(core::AppContext context, LaunchOptions o
     app->single_instance_ = std::move(listener);
   }
 
+  // The first page's script names the interface font; the lookup runs while GTK starts.
+  begin_ui_font_lookup();
   if (!gtk_init_check(nullptr, nullptr)) {
     panic("error while building the application: cannot open the display (is DISPLAY set?)");
   }

@@ -9,6 +9,7 @@
 #include "core/app_context.hpp"
 #include "shell/app.hpp"
 #include "shell/main_thread.hpp"
+#include "shell/ui_font.hpp"
 
 namespace brevanto::shell {
 namespace {
@@ -31,7 +32,8 @@ constexpr const char* kUserScript = R"JS((function () {
       receivers.add(fn);
       return function () { receivers.delete(fn); };
     },
-    platform: "linux"
+    platform: "linux",
+    uiFont: @UI_FONT@
   });
   Object.defineProperty(window, "__BREVANTO__", { value: host });
   Object.defineProperty(window, "__BREVANTO_DELIVER__", {
@@ -138,15 +140,18 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 }  // namespace
 
-std::string bridge_user_script(const std::string& secret) {
+std::string bridge_user_script(const std::string& secret, const std::string& ui_font) {
   std::string script = kUserScript;
   script.replace(script.find("@SECRET@"), 8, secret);
+  // A JSON string is a JavaScript string literal: whatever the name holds stays a string.
+  const std::string font = nlohmann::json(ui_font).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  script.replace(script.find("@UI_FONT@"), 9, font);
   return script;
 }
 
 void install_bridge(App& app, const std::string& window_label, WebKitUserContentManager* content, WebKitWebView* view) {
   auto* state = new BridgeState{&app, window_label, make_secret(), view};
-  const std::string source = bridge_user_script(state->secret);
+  const std::string source = bridge_user_script(state->secret, ui_font_family());
   const char* allow[] = {"brevanto://localhost/*", nullptr};
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);

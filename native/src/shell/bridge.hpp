@@ -13,7 +13,7 @@ class App;
 /** Installs the page side and the message handler for one window's view. */
 void install_bridge(App& app, const std::string& window_label, WebKitUserContentManager* content, WebKitWebView* view);
 
-/** The injected script, with the secret filled in. */
-std::string bridge_user_script(const std::string& secret);
+/** The injected script, with the secret and the interface font family filled in. */
+std::string bridge_user_script(const std::string& secret, const std::string& ui_font);
 
 }  // namespace brevanto::shell

@@ -26,6 +26,7 @@ export interface FakeHostOptions {
   /** Initial keychain content for the token commands. */
   storedToken?: string | null;
   platform?: string;
+  uiFont?: string;
 }
 
 export interface FakeHost {
@@ -156,6 +157,7 @@ export function installFakeHost(options: FakeHostOptions = {}): FakeHost {
 
   const bridge: HostBridge = Object.freeze({
     platform: options.platform ?? "linux",
+    ...(options.uiFont === undefined ? {} : { uiFont: options.uiFont }),
     invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown> {
       const callArgs = args ?? {};
       calls.push({ cmd, args: callArgs });

@@ -16,6 +16,8 @@ export interface HostBridge {
   /** Receives every event the host delivers to this page; returns a remover. */
   onEvent(handler: HostEventHandler): () => void;
   readonly platform: string;
+  /** The desktop's interface font family as the Linux host resolved it ("" when there is none). */
+  readonly uiFont?: string;
 }
 
 declare global {
@@ -55,6 +57,12 @@ export function isDesktopShell(): boolean {
  * Calls a host command. The rejection value is passed on exactly as the host
  * gave it (its error text), because callers compare and show those texts.
  */
+/** The interface font family the host named, or null (older host, none resolved, not in the host). */
+export function hostUiFont(): string | null {
+  const font = typeof window === "undefined" ? undefined : window.__BREVANTO__?.uiFont;
+  return typeof font === "string" && font.trim() !== "" ? font : null;
+}
+
 export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
   const bridge = getBridge();
   if (!bridge) return Promise.reject(new HostUnavailableError(cmd));
