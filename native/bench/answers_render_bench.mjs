@@ -3,7 +3,8 @@
 // measurement as the Chromium benchmark (web/bench/answersProbe.mjs), on the answers test page of
 // the host built around the web test build (brevanto-test-pages). The test pages open only against
 // the substitute service in test mode, so it runs alongside. Two pages, as in Chromium: the bare
-// answer list, and the whole session screen of a live interview (PAGE=list or PAGE=session for one).
+// answer list, and the whole session screen of a live interview (PAGE=list or PAGE=session for one;
+// CSS='rule' tries a style rule on the page).
 //   flock /tmp/brevanto-8002.lock native/e2e/run.sh --program ../bench/answers_render_bench.mjs [batches]
 import { resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -45,6 +46,10 @@ try {
       message: "benchmark view",
       timeout: 30000,
     });
+    // CSS='rule' tries a style rule on the page, as the Chromium trace tool does.
+    if (process.env.CSS) {
+      await s.execute("const style = document.createElement('style'); style.textContent = arguments[0]; document.head.append(style);", process.env.CSS);
+    }
     const samples = await s.executeAsync(
       `const done = arguments[arguments.length - 1];
        (${measureInPage.toString()})(arguments[0]).then(done, (error) => done({ error: String(error) }));`,

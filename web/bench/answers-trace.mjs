@@ -5,7 +5,7 @@
 // percentiles and the costliest batches with what their text ended in.
 // Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
 // Settings: PAGE=session the whole session screen instead of the bare answer list; WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
-// style rule tried on the page; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
+// style rule tried on the page; LAYERS=n the layers painted in each of the first n batches; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
 // the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
 import { startPreview } from "../e2e/lib/harness.mjs";
 import { openBenchPage, startTestService } from "../e2e/lib/answersService.mjs";
@@ -113,6 +113,50 @@ function summarise(events, samples) {
   console.log(`probe's own figure (script + next frame): p50 ${percentile(probe, 50).toFixed(1)} p95 ${percentile(probe, 95).toFixed(1)} ms`);
 }
 
+/**
+ * LAYERS=n: the layers Chromium painted again in each of the first n batches, by where their element
+ * is: the document, the benchmark's card (answer blocks are layers of their own while it streams),
+ * other cards, or an element outside the cards. A layer left unchanged is not painted again, so a
+ * finished block listed batch after batch is work spent on nothing.
+ */
+async function paintedLayers(cdp, events, shown) {
+  const marks = events.filter((e) => e.name.startsWith("answer-batch-")).map((e) => e.ts).sort((a, b) => a - b);
+  const paints = events.filter((e) => e.name === "Paint" && e.ph === "X" && e.args?.data?.nodeId);
+  await cdp.send("DOM.getDocument", { depth: -1 });
+  const owners = new Map();
+  for (const id of new Set(paints.map((p) => p.args.data.nodeId))) {
+    try {
+      const { object } = await cdp.send("DOM.resolveNode", { backendNodeId: id });
+      const { result } = await cdp.send("Runtime.callFunctionOn", {
+        objectId: object.objectId,
+        returnByValue: true,
+        functionDeclaration: `function () {
+          if (this.nodeType === Node.DOCUMENT_NODE) return "document";
+          const card = this.closest("[data-testid=qa-card]");
+          if (card) return card.dataset.messageId === "bench" ? "answer card" : "other cards";
+          return this.dataset.testid ?? this.tagName.toLowerCase() + "." + String(this.className).split(" ")[0];
+        }`,
+      });
+      owners.set(id, result.value);
+    } catch {
+      owners.set(id, "removed");
+    }
+  }
+  const perBatch = new Map();
+  for (const paint of paints) {
+    const batch = marks.findLastIndex((ts) => ts <= paint.ts);
+    if (batch < 1 || batch > shown) continue;
+    const counts = perBatch.get(batch) ?? new Map();
+    const owner = owners.get(paint.args.data.nodeId);
+    counts.set(owner, (counts.get(owner) ?? 0) + 1);
+    perBatch.set(batch, counts);
+  }
+  console.log("layers painted per batch:");
+  for (const [batch, counts] of [...perBatch].sort((a, b) => a[0] - b[0])) {
+    console.log(`  #${String(batch).padStart(3)} ${[...counts].map(([owner, n]) => `${owner} ${n}`).join(", ")}`);
+  }
+}
+
 try {
   await page.getByTestId("bench-view").waitFor({ state: "attached" });
   // CSS=... tries a style rule on the running page (for comparing layouts of the same build).
@@ -133,7 +177,11 @@ try {
   if (!process.env.NOTRACE) await cdp.send("Tracing.start", {
     transferMode: "ReportEvents",
     traceConfig: {
-      includedCategories: ["toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline", "blink.user_timing", "v8", "blink", "cc"],
+      includedCategories: [
+        "toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline", "blink.user_timing", "v8", "blink", "cc",
+        // Names the element of each painted layer (it slows painting down: figures are not comparable).
+        ...(process.env.LAYERS ? ["disabled-by-default-devtools.timeline.invalidationTracking"] : []),
+      ],
     },
   });
   if (process.env.PROFILE) {
@@ -181,6 +229,7 @@ try {
     await cdp.send("Tracing.end");
     await complete;
     summarise(events, samples);
+    if (process.env.LAYERS) await paintedLayers(cdp, events, Number(process.env.LAYERS));
   }
 
 } finally {
