@@ -17,6 +17,7 @@
 #include "shell/asset_scheme.hpp"
 #include "shell/ready_report.hpp"
 #include "shell/bridge.hpp"
+#include "shell/rendering.hpp"
 #include "shell/ui_font.hpp"
 #include "shell/core_plugins.hpp"
 #include "shell/main_thread.hpp"
@@ -258,6 +259,7 @@ Window* App::create_window(const core::WindowConfig& config) {
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, std::getenv("BREVANTO_DEVTOOLS") != nullptr);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (!scroll_overflow_on_main_thread(settings)) log::warn("shell", "this WebKit cannot scroll overflow areas on the main thread");
   WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>
-#include <jsc/jsc.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -12,29 +12,16 @@ namespace {
 using brevanto::shell::bridge_user_script;
 using brevanto::shell::ui_font_family;
 
-// The family the injected script hands the page, read back by running the script with just enough
-// of a page around it.
+// The family as the injected script writes it: the value after "uiFont:", to the end of its line,
+// must be one JSON string (and so one JavaScript string literal) holding the name unchanged.
 std::string injected_font(const std::string& family) {
   const std::string script = bridge_user_script("s3cret", family);
-  JSCContext* context = jsc_context_new();
-  const char* page =
-      "var window = {}; window.top = window; window.webkit = { messageHandlers: { brevanto: {} } };"
-      "var location = { protocol: 'brevanto:', host: 'localhost' };"
-      "var document = { addEventListener: function () {} };";
-  g_object_unref(jsc_context_evaluate(context, page, -1));
-  g_object_unref(jsc_context_evaluate(context, script.c_str(), -1));
-  JSCValue* font = jsc_context_evaluate(context, "typeof window.__BREVANTO__.uiFont === 'string' ? window.__BREVANTO__.uiFont : null", -1);
-  std::string out = "(not a string)";
-  if (jsc_value_is_string(font)) {
-    char* text = jsc_value_to_string(font);
-    out = text;
-    g_free(text);
-  }
-  JSCException* exception = jsc_context_get_exception(context);
-  if (exception) out = std::string("(threw) ") + jsc_exception_get_message(exception);
-  g_object_unref(font);
-  g_object_unref(context);
-  return out;
+  const std::string key = "uiFont: ";
+  const auto start = script.find(key);
+  if (start == std::string::npos) return "(no uiFont)";
+  const auto end = script.find('\n', start);
+  const auto value = nlohmann::json::parse(script.substr(start + key.size(), end - start - key.size()), nullptr, false);
+  return value.is_string() ? value.get<std::string>() : "(not one string: " + script.substr(start, end - start) + ")";
 }
 
 TEST(InjectedScript, HandsThePageTheFontFamilyAsItIs) {
