@@ -53,16 +53,16 @@ export function isDesktopShell(): boolean {
   return getBridge() !== null;
 }
 
-/**
- * Calls a host command. The rejection value is passed on exactly as the host
- * gave it (its error text), because callers compare and show those texts.
- */
 /** The interface font family the host named, or null (older host, none resolved, not in the host). */
 export function hostUiFont(): string | null {
   const font = typeof window === "undefined" ? undefined : window.__BREVANTO__?.uiFont;
   return typeof font === "string" && font.trim() !== "" ? font : null;
 }
 
+/**
+ * Calls a host command. The rejection value is passed on exactly as the host
+ * gave it (its error text), because callers compare and show those texts.
+ */
 export function invoke<T = unknown>(cmd: string, args?: Record<string, unknown>): Promise<T> {
   const bridge = getBridge();
   if (!bridge) return Promise.reject(new HostUnavailableError(cmd));

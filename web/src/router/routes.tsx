@@ -122,7 +122,12 @@ function redirectsOf(routes: RouteObject[]): RedirectRule[] {
     const found: RedirectRule[] = [];
     const visit = (list: RouteObject[], base: string) => {
       for (const route of list) {
-        const path = route.path === undefined ? base : route.path.startsWith("/") ? route.path : `${base.replace(/\/$/, "")}/${route.path}`;
+        const path =
+          route.path === undefined
+            ? base
+            : route.path.startsWith("/")
+              ? route.path
+              : `${base.replace(/\/$/, "")}/${route.path}`;
         const to = (route.handle as RouteHandle | undefined)?.redirect;
         if (to !== undefined && route.path !== undefined) found.push({ from: path, to });
         if (route.children) visit(route.children, path);
