@@ -4,7 +4,7 @@
 // batch, split into script, HTML parsing, style, layout, paint, GC and the rest. Prints the
 // percentiles and the costliest batches with what their text ended in.
 // Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
-// Settings: PAGE=session the whole session screen instead of the bare answer list; WORST=n costliest batches shown (12); NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
+// Settings: PAGE=session the whole session screen instead of the bare answer list; WORST=n costliest batches shown (12), TASKS=1 with their task trees; NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
 // style rule tried on the page; LAYERS=n the layers painted in each of the first n batches; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
 // the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
 import { startPreview } from "../e2e/lib/harness.mjs";
@@ -45,7 +45,7 @@ function summarise(events, samples) {
       if (slice) slice.end = e.ts;
       continue;
     }
-    slices.push({ name: e.name, start: e.ts, end: e.ph === "X" ? e.ts + (e.dur ?? 0) : undefined, children: [] });
+    slices.push({ name: e.name, data: e.args?.data, start: e.ts, end: e.ph === "X" ? e.ts + (e.dur ?? 0) : undefined, children: [] });
   }
   slices.sort((a, b) => a.start - b.start || b.end - a.end);
   const stack = [];
@@ -107,10 +107,23 @@ function summarise(events, samples) {
     const parts = kinds.map((k) => `${k} ${(w.by[k] ?? 0).toFixed(1)}`).join(", ");
     const names = [...w.top].sort((a, b) => b[1] - a[1]).slice(0, 5).map(([n, t]) => `${n} ${t.toFixed(1)}`).join(", ");
     console.log(`  #${w.n} ${w.total.toFixed(1)} ms (${parts}) …${JSON.stringify(w.tail ?? "")}\n      ${names}`);
+    if (process.env.TASKS) for (const root of roots) printTasks(root, w, 0);
   }
   const { script, frame } = samples.streamed;
   const probe = script.map((value, index) => value + frame[index]).sort((a, b) => a - b);
   console.log(`probe's own figure (script + next frame): p50 ${percentile(probe, 50).toFixed(1)} p95 ${percentile(probe, 95).toFixed(1)} ms`);
+}
+
+/**
+ * TASKS=1: the main-thread slices of a costly batch that last over half a millisecond, as a tree, so
+ * that a batch's script can be told apart (the batch's own render, a timer or observer it left
+ * behind, the next frame). A script slice names where its function is.
+ */
+function printTasks(slice, window, depth) {
+  if (slice.end <= window.ts || slice.start >= window.until || slice.end - slice.start < 500) return;
+  const where = slice.data?.url ? ` ${slice.data.functionName || "(anonymous)"} ${slice.data.url.split("/").pop()}:${slice.data.lineNumber}` : "";
+  console.log(`        ${"  ".repeat(depth)}${((slice.end - slice.start) / 1000).toFixed(1)} ${slice.name}${where}`);
+  for (const child of slice.children) printTasks(child, window, depth + 1);
 }
 
 /**
