@@ -4,6 +4,7 @@
 
 #include <future>
 #include <mutex>
+#include <system_error>
 
 namespace brevanto::shell {
 namespace {
@@ -32,7 +33,16 @@ std::shared_future<std::string> pending;
 }  // namespace
 
 void begin_ui_font_lookup() {
-  std::call_once(started, [] { pending = std::async(std::launch::async, lookup).share(); });
+  std::call_once(started, [] {
+    try {
+      pending = std::async(std::launch::async, lookup).share();
+    } catch (const std::system_error&) {
+      // No thread to spare: the page keeps the generic name, which costs time, not correctness.
+      std::promise<std::string> none;
+      none.set_value("");
+      pending = none.get_future().share();
+    }
+  });
 }
 
 std::string ui_font_family() {
