@@ -23,12 +23,13 @@ function makeSpeechWav() {
   return padded;
 }
 
+/** `message` may be a function: what it returns on a time-out says what had happened by then. */
 async function waitFor(check, message, timeoutMs = 30_000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
     if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out: ${message}`);
+    if (Date.now() > deadline) throw new Error(`timed out: ${typeof message === "function" ? await message() : message}`);
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
 }
@@ -95,6 +96,14 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
+/** What the page and the service had seen of a recognition that never reached its sentence. */
+async function recognitionState(page, recordId, provider = "asr") {
+  const probe = await page.evaluate(() => ({ events: window.__speechProbe.events, audioBytes: window.__speechProbe.audioBytes }));
+  const { sessions } = await (await fetch(`${api}/__test/${provider}/sessions`)).json();
+  const serverSide = sessions.filter((s) => s.record_id === String(recordId));
+  return JSON.stringify({ ...probe, [provider]: serverSide });
+}
+
 async function post(path, body) {
   const response = await fetch(api + path, {
     method: "POST",
@@ -134,7 +143,7 @@ describe("speech through the browser", () => {
 
       const final = await waitFor(
         () => page.evaluate(() => window.__speechProbe.events.find((e) => e.type === "final")),
-        "a final sentence",
+        async () => `a final sentence: ${await recognitionState(page, recordId)}\n${service.output()}`,
       );
       const events = await page.evaluate(() => window.__speechProbe.events);
       assert.equal(final.content, script);
@@ -215,7 +224,7 @@ describe("speech through the browser", () => {
 
       const final = await waitFor(
         () => page.evaluate(() => window.__speechProbe.events.find((e) => e.type === "final")),
-        "a final sentence from the provider",
+        async () => `a final sentence from the provider: ${await recognitionState(page, recordId, "elevenlabs")}\n${service.output()}`,
       );
       assert.equal(final.content, script);
       const events = await page.evaluate(() => window.__speechProbe.events);

@@ -17,10 +17,12 @@ export async function startService(env = {}) {
   const log = { text: "" };
   child.stdout.on("data", (d) => (log.text += d));
   child.stderr.on("data", (d) => (log.text += d));
+  // Ready when this child says it listens, not when anything answers on the port: a service left
+  // over from an earlier test would answer too, and this one would fail to bind and exit unseen.
   await waitFor(
     async () => {
       if (child.exitCode !== null) throw new Error(`service exited: ${log.text}`);
-      return fetch(`${SERVICE_URL}/health`).then((r) => r.ok, () => false);
+      return log.text.includes("service listening on") && fetch(`${SERVICE_URL}/health`).then((r) => r.ok, () => false);
     },
     { message: "the substitute service", timeout: 20000 },
   );
