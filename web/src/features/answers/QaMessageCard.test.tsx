@@ -1,3 +1,4 @@
+import { StrictMode } from "react";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import i18next from "i18next";
@@ -189,6 +190,85 @@ describe("QaMessageCard request", () => {
     view.rerender(<QaMessageCard {...p} answer="par" sessionEnded />);
     await waitFor(() => expect(p.onAnswerEnd).toHaveBeenCalledWith("m1"));
     expect(signal?.aborted).toBe(true);
+  });
+});
+
+/** An answer stream that sends its first piece and stays open; the signal tells when it was stopped. */
+function openStream(first: string) {
+  const state: { signal?: AbortSignal } = {};
+  fetchMock.mockImplementation((_url, init) => {
+    state.signal = init?.signal ?? undefined;
+    const stream = new ReadableStream({
+      start(controller) {
+        controller.enqueue(new TextEncoder().encode(`data: ${JSON.stringify({ type: "answer", content: first, is_end: false })}\n\n`));
+      },
+    });
+    return Promise.resolve(new Response(stream, { headers: { "Content-Type": "text/event-stream" } }));
+  });
+  return state;
+}
+
+/** The session screen's switch between its wide and narrow layouts: the card is mounted again in a new place. */
+function Layout({ wide, card }: { wide: boolean; card: QaMessageCardProps }) {
+  return wide ? (
+    <section>
+      <QaMessageCard {...card} />
+    </section>
+  ) : (
+    <aside>
+      <QaMessageCard {...card} />
+    </aside>
+  );
+}
+
+describe("QaMessageCard mounted again for the same message", () => {
+  it("keeps the running answer: no second request, no early end, and the stream reaches the page", async () => {
+    const stream = openStream("par");
+    const p = props();
+    const view = render(<Layout wide card={p} />);
+    await waitFor(() => expect(p.onAnswer).toHaveBeenCalledTimes(1));
+    view.rerender(<Layout wide={false} card={{ ...p, answer: "par" }} />);
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    });
+    expect(answerRequests()).toBe(1);
+    expect(stream.signal?.aborted).toBe(false);
+    expect(p.onAnswerEnd).not.toHaveBeenCalled();
+
+    // Once no card shows the message, its request stops.
+    view.unmount();
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    });
+    expect(stream.signal?.aborted).toBe(true);
+  });
+
+  it("keeps a failed request's notice and its Retry", async () => {
+    fetchMock.mockRejectedValueOnce(new TypeError("Load failed"));
+    const p = props();
+    const view = render(<Layout wide card={p} />);
+    expect((await screen.findByRole("alert")).textContent).toBe("Unable to connect to the server");
+    view.rerender(<Layout wide={false} card={{ ...p, isAnswerEnd: true }} />);
+    expect(screen.getByRole("alert").textContent).toBe("Unable to connect to the server");
+
+    fetchMock.mockResolvedValueOnce(sseResponse([{ type: "answer", content: "Back", is_end: true, fast_response: false }]));
+    fireEvent.click(screen.getByTestId("answer-retry"));
+    await waitFor(() => expect(answerRequests()).toBe(2));
+    await waitFor(() => expect(screen.queryByText("Unable to connect to the server")).toBeNull());
+    expect(vi.mocked(p.onAnswer!).mock.calls.map(([, text]) => JSON.parse(text).type)).toEqual(["restart", "answer"]);
+  });
+
+  it("sends the request once under development's double mounting", async () => {
+    const stream = openStream("par");
+    const p = props();
+    render(
+      <StrictMode>
+        <QaMessageCard {...p} />
+      </StrictMode>,
+    );
+    await waitFor(() => expect(p.onAnswer).toHaveBeenCalledTimes(1));
+    expect(answerRequests()).toBe(1);
+    expect(stream.signal?.aborted).toBe(false);
   });
 });
 

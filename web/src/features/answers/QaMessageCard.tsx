@@ -19,7 +19,7 @@ import { mergeClassNames } from "@/lib/utils";
 import { buildAnswerRequestBody } from "./answerRequest";
 import { AnswerRetryButton } from "./AnswerRetryButton";
 import { RESTART_MESSAGE } from "./patchQueue";
-import { runCardAnswerRequest, shouldSendAnswerRequest, type CardRequestHandle } from "./cardRequest";
+import { heldCardRequest, holdCardRequest, runCardAnswerRequest, shouldSendAnswerRequest } from "./cardRequest";
 import { copyAnswerAsText } from "./copyAnswer";
 import { FastResponseBadge } from "./FastResponseBadge";
 import { ImagePreview } from "./ImagePreview";
@@ -114,36 +114,29 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
   const [thinkOpen, setThinkOpen] = useState(isThinkExpanded ?? true);
   const [previewIndex, setPreviewIndex] = useState<number | null>(null);
 
-  // A message loaded already answered counts as asked: it must never be asked again.
-  const requestSent = useRef(isAnswerEnd === true);
-  const requestRef = useRef<CardRequestHandle | null>(null);
-  const unmountedRequest = useRef<CardRequestHandle | null>(null);
+  // A message loaded already answered counts as asked: it must never be asked again. Nor must a
+  // message whose request another card started (the card it replaces in a new layout).
+  const requestSent = useRef(isAnswerEnd === true || Boolean(heldCardRequest(messageId)?.handle));
   const callbacks = useRef(props);
   callbacks.current = props;
 
-  useEffect(() => {
-    // Mounted again with the same state (development double mounting): the aborted request never
-    // reported, so it is silenced and asked again.
-    if (unmountedRequest.current) {
-      unmountedRequest.current.silence();
-      unmountedRequest.current = null;
-      requestSent.current = false;
-    }
-    return () => {
-      if (requestRef.current) {
-        unmountedRequest.current = requestRef.current;
-        requestRef.current.controller.abort();
-        requestRef.current = null;
-      }
-    };
-  }, []);
+  // Declared before the effect that sends the request, so the message's entry exists when it runs.
+  useEffect(
+    () =>
+      holdCardRequest(messageId, callbacks, (error) => {
+        setLocalError(error?.text);
+        setLocalErrorCode(error?.code);
+      }),
+    [messageId],
+  );
 
   const questionEnd = isQuestionEnd === true;
   const hasImages = (images?.length ?? 0) > 0;
   const sendRequest = () => {
+    const held = heldCardRequest(messageId);
+    if (!held) return;
     requestSent.current = true;
-    setLocalError(undefined);
-    setLocalErrorCode(undefined);
+    held.setError(null);
     const body = buildAnswerRequestBody({
       question,
       mediaSource,
@@ -152,14 +145,11 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
       enableWebSearch,
       enableCalculator,
     });
-    requestRef.current = runCardAnswerRequest(body, {
-      onAnswer: (text) => callbacks.current.onAnswer?.(messageId, text),
-      onError: (text, code) => {
-        setLocalError(text);
-        setLocalErrorCode(code);
-      },
-      onAnswerEnd: () => callbacks.current.onAnswerEnd?.(messageId),
-      onRoleChange: (nextRole) => callbacks.current.onRoleChange?.(messageId, nextRole),
+    held.handle = runCardAnswerRequest(body, {
+      onAnswer: (text) => held.callbacks.current.onAnswer?.(messageId, text),
+      onError: (text, code) => held.setError({ text, code }),
+      onAnswerEnd: () => held.callbacks.current.onAnswerEnd?.(messageId),
+      onRoleChange: (nextRole) => held.callbacks.current.onRoleChange?.(messageId, nextRole),
     });
   };
   useEffect(() => {
@@ -167,7 +157,8 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
       return;
     }
     sendRequest();
-    // The request lives on when these inputs change; only the session's end and unmounting stop it.
+    // The request lives on when these inputs change; only the session's end, or no card showing the
+    // message any more, stops it.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [questionEnd, sessionEnded, skipAutoAnswerRequest, hasImages, fromVision]);
   // The card's own request failed: what it left is dropped and the same question is asked again.
@@ -177,8 +168,8 @@ function QaMessageCardInner(props: QaMessageCardProps, ref: React.ForwardedRef<H
   };
 
   useEffect(() => {
-    if (sessionEnded) requestRef.current?.controller.abort();
-  }, [sessionEnded]);
+    if (sessionEnded) heldCardRequest(messageId)?.handle?.controller.abort();
+  }, [sessionEnded, messageId]);
 
   useEffect(() => {
     if (isThinkEnd) setThinkOpen(false);

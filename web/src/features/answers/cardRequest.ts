@@ -57,8 +57,6 @@ export interface CardRequestHandle {
   controller: AbortController;
   /** Settles after the end has been reported. */
   done: Promise<void>;
-  /** Drops every later callback (a request replaced before it could report anything). */
-  silence(): void;
 }
 
 export function runCardAnswerRequest(
@@ -67,14 +65,10 @@ export function runCardAnswerRequest(
   request: typeof postAnswerStream = postAnswerStream,
 ): CardRequestHandle {
   const controller = new AbortController();
-  let silent = false;
   let accumulated = "";
-  const report = <A extends unknown[]>(fn: (...args: A) => void, ...args: A) => {
-    if (!silent) fn(...args);
-  };
   const fail = (text: string, code: number | undefined) => {
-    report(callbacks.onError, text, code);
-    report(callbacks.onAnswerEnd);
+    callbacks.onError(text, code);
+    callbacks.onAnswerEnd();
   };
 
   const run = request({
@@ -107,7 +101,7 @@ export function runCardAnswerRequest(
       const forward = forwardable(message);
       if (!forward) return;
       if (message.type === "answer") accumulated += message.content as string;
-      report(callbacks.onAnswer, JSON.stringify(forward));
+      callbacks.onAnswer(JSON.stringify(forward));
     },
   });
 
@@ -118,15 +112,88 @@ export function runCardAnswerRequest(
       controller.abort();
     })
     .then(() => {
-      report(callbacks.onAnswerEnd);
-      if (accumulated === "no") report(callbacks.onRoleChange, ROLE_CANDIDATE);
+      callbacks.onAnswerEnd();
+      if (accumulated === "no") callbacks.onRoleChange(ROLE_CANDIDATE);
     });
 
-  return {
-    controller,
-    done,
-    silence: () => {
-      silent = true;
-    },
+  return { controller, done };
+}
+
+export interface CardRequestError {
+  text: string;
+  code: number | undefined;
+}
+
+/** What the page hears of a message's request, as the props of the card that shows it. */
+export interface MessageRequestCallbacks {
+  onAnswer?(messageId: string, text: string): void;
+  onAnswerEnd?(messageId: string): void;
+  onRoleChange?(messageId: string, role: number): void;
+}
+
+/** A message's own request and what it failed with, shared by the cards that show the message. */
+export interface HeldCardRequest {
+  handle: CardRequestHandle | null;
+  error: CardRequestError | null;
+  /** The callbacks of the card that took the message last: a request outlives the card that sent it. */
+  callbacks: { current: MessageRequestCallbacks };
+  /** Reports a new error (or none) to every card that shows the message. */
+  setError(error: CardRequestError | null): void;
+}
+
+interface HeldEntry extends HeldCardRequest {
+  holders: number;
+  listeners: Set<(error: CardRequestError | null) => void>;
+}
+
+// A request belongs to its message, not to the card that sent it: a card mounted again for the same
+// message (the session screen switching between its wide and narrow layouts, or development's
+// double mounting) takes the running request and its error over, instead of the answer being cut
+// short and reported as ended. Only when no card shows the message any more is the request stopped.
+const held = new Map<string, HeldEntry>();
+
+export function heldCardRequest(messageId: string): HeldCardRequest | undefined {
+  return held.get(messageId);
+}
+
+/**
+ * Called by a card when it mounts, with its props: `onError` gets the message's current error at
+ * once and every later one. Returns the release, to call when the card unmounts.
+ */
+export function holdCardRequest(
+  messageId: string,
+  callbacks: { current: MessageRequestCallbacks },
+  onError: (error: CardRequestError | null) => void,
+): () => void {
+  let entry = held.get(messageId);
+  if (!entry) {
+    const created: HeldEntry = {
+      handle: null,
+      error: null,
+      callbacks,
+      holders: 0,
+      listeners: new Set(),
+      setError(error) {
+        created.error = error;
+        for (const listener of [...created.listeners]) listener(error);
+      },
+    };
+    held.set(messageId, created);
+    entry = created;
+  }
+  const current = entry;
+  current.callbacks = callbacks;
+  current.holders += 1;
+  current.listeners.add(onError);
+  onError(current.error);
+  return () => {
+    current.listeners.delete(onError);
+    current.holders -= 1;
+    // A card mounted again in the same commit holds the entry before this runs.
+    queueMicrotask(() => {
+      if (current.holders > 0 || held.get(messageId) !== current) return;
+      held.delete(messageId);
+      current.handle?.controller.abort();
+    });
   };
 }
