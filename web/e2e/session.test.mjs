@@ -191,6 +191,29 @@ describe("session page", () => {
     }
   });
 
+  test("an answer streaming while the window narrows to the phone layout goes on to its end, asked once", async () => {
+    const s = await openSession({ status: 1 });
+    try {
+      await waitForStatus(s.page, "live");
+      const typed = "How would you plan a migration?";
+      const parts = Array.from({ length: 12 }, (_, i) => `Part ${i + 1} of the plan.`);
+      await service.post("/__test/question_script", { question: typed, answer: parts.join(" "), chunk_size: 6, delay_ms: 60 });
+      await s.page.getByTestId("typed-question").fill(typed);
+      await s.page.getByTestId("send-typed-question").click();
+      const answer = () => s.page.getByTestId("qa-card").filter({ hasText: typed }).getByTestId("answer");
+      await answer().filter({ hasText: "Part 1 " }).waitFor({ timeout: 10_000 });
+      assert.ok(!(await answer().textContent()).includes(parts.at(-1)), "the answer is still streaming");
+
+      await s.page.setViewportSize({ width: 390, height: 800 });
+      await answer().filter({ hasText: parts.at(-1) }).waitFor({ timeout: 15_000 });
+      assert.equal((await answer().getByTestId("markdown-content").textContent()).trim(), parts.join(" "));
+      assert.equal(s.count("/copilot/question"), 1);
+      assert.equal(await s.page.getByTestId("qa-card").filter({ hasText: typed }).getByRole("alert").count(), 0);
+    } finally {
+      await s.close();
+    }
+  });
+
   test("a failed finish is shown and the session stays live", async () => {
     const s = await openSession({ status: 1 });
     try {
