@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { startSession, waitFor } from "./lib/webdriver.mjs";
-import { BINARY, privateHome } from "./lib/desktop.mjs";
+import { BINARY, clearStoredSignIn, privateHome } from "./lib/desktop.mjs";
 import { api, startService } from "./lib/service.mjs";
 import { FILL } from "./lib/pageScripts.mjs";
 
@@ -13,13 +13,15 @@ const run = promisify(execFile);
 const EMAIL = "desk.user@example.com";
 let service, home;
 
+// The keyring is shared by every test of the run: start signed out whatever an earlier test left
+// there (a token left behind signs the host in until the service refuses it), and leave it so.
 before(async () => {
+  await clearStoredSignIn();
   service = await startService();
   home = privateHome();
 });
 after(async () => {
-  // The keyring is shared by every test of the run: leave it signed out.
-  await run("secret-tool", ["clear", "service", "com.brevanto.app", "account", "native-session"]).catch(() => {});
+  await clearStoredSignIn();
   await service?.stop();
   home?.cleanup();
 });
