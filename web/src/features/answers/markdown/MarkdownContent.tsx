@@ -93,7 +93,7 @@ function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptio
     input: ({ node: _node, ...props }) => <input {...props} disabled />,
     // KaTeX's own markup, rendered once per formula (rehypeStreamingAware). An inline formula's
     // wrapper takes no box; a display formula gets a block of its own, so that it is contained like
-    // the other blocks of a streaming answer (markdown.css).
+    // the answer's other blocks (markdown.css).
     [MATH_HTML_TAG]: (props: Record<string, unknown>) => {
       const html = { __html: String(props[MATH_HTML_PROPERTY] ?? "") };
       return props[MATH_DISPLAY_PROPERTY] ? (
@@ -182,7 +182,7 @@ export const MarkdownContent = memo(function MarkdownContent({
 
   return (
     <div
-      className={mergeClassNames(PROSE, fitWidth && "markdown-fit", streaming && "markdown-stream", className)}
+      className={mergeClassNames(PROSE, "markdown-blocks", fitWidth && "markdown-fit", className)}
       style={style}
       data-testid="markdown-content"
       data-streaming={streaming ? "true" : "false"}

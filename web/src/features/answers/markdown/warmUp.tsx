@@ -84,9 +84,8 @@ async function run(schedule: IdleScheduler): Promise<number> {
     for (let count = 1; count <= PIECES.length; count++) {
       await timed(() => {
         const content = PIECES.slice(0, count).join("\n\n");
-        // Not marked as streaming, whose throttle would hold most pieces back past their step; the
-        // blocks are contained as a streaming answer's are.
-        flushSync(() => root.render(<MarkdownContent content={content} fitWidth className="markdown-stream" />));
+        // Not marked as streaming, whose throttle would hold most pieces back past their step.
+        flushSync(() => root.render(<MarkdownContent content={content} fitWidth />));
         // Style and layout now: this is what asks for the fonts.
         element.getBoundingClientRect();
       });
