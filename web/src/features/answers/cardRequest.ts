@@ -142,7 +142,7 @@ export interface HeldCardRequest {
 }
 
 interface HeldEntry extends HeldCardRequest {
-  holders: number;
+  /** One per card that shows the message. */
   listeners: Set<(error: CardRequestError | null) => void>;
 }
 
@@ -171,7 +171,6 @@ export function holdCardRequest(
       handle: null,
       error: null,
       callbacks,
-      holders: 0,
       listeners: new Set(),
       setError(error) {
         created.error = error;
@@ -183,15 +182,15 @@ export function holdCardRequest(
   }
   const current = entry;
   current.callbacks = callbacks;
-  current.holders += 1;
-  current.listeners.add(onError);
-  onError(current.error);
+  // A listener of its own for each hold, so that the set counts the cards.
+  const listener = (error: CardRequestError | null) => onError(error);
+  current.listeners.add(listener);
+  listener(current.error);
   return () => {
-    current.listeners.delete(onError);
-    current.holders -= 1;
+    current.listeners.delete(listener);
     // A card mounted again in the same commit holds the entry before this runs.
     queueMicrotask(() => {
-      if (current.holders > 0 || held.get(messageId) !== current) return;
+      if (current.listeners.size > 0 || held.get(messageId) !== current) return;
       held.delete(messageId);
       current.handle?.controller.abort();
     });
