@@ -6,7 +6,7 @@
 // Run after `npm run build:test`: node bench/answers-trace.mjs [batches] [test build folder]
 // Settings: PAGE=session the whole session screen instead of the bare answer list; WORST=n costliest batches shown (12), TASKS=1 with their task trees; NAMES=1 the busiest trace slices; SERIES=1 every batch; CSS='rule' a
 // style rule tried on the page; LAYERS=n the layers painted in each of the first n batches; PROFILE=n the n busiest functions of a CPU profile, INCLUSIVE=a,b
-// the time spent in the named functions and what they call; NOTRACE=1 profiles without the trace.
+// the time spent in the named functions and what they call; CALLERS=name the call paths into a function; BYFILE=1 self time per script file; NOTRACE=1 profiles without the trace.
 import { startPreview } from "../e2e/lib/harness.mjs";
 import { openBenchPage, startTestService } from "../e2e/lib/answersService.mjs";
 import { BATCH_MS, buildAnswer, measureInPage } from "./answersProbe.mjs";
@@ -100,7 +100,7 @@ function summarise(events, samples) {
   if (process.env.NAMES) for (const [n, t] of [...totals].sort((a, b) => b[1] - a[1]).slice(0, 60)) console.log(`    ${kindOf(n).padEnd(7)} ${(t / windows.length).toFixed(2).padStart(6)} ${n}`);
   // SERIES=1: every batch in order, to see whether a part grows with the answer.
   if (process.env.SERIES) {
-    for (const w of windows) console.log(`  #${String(w.n).padStart(3)} all ${w.total.toFixed(1).padStart(5)}  ${kinds.map((k) => `${k} ${(w.by[k] ?? 0).toFixed(1).padStart(4)}`).join("  ")}`);
+    for (const w of windows) console.log(`  #${String(w.n).padStart(3)} all ${w.total.toFixed(1).padStart(5)}  ${kinds.map((k) => `${k} ${(w.by[k] ?? 0).toFixed(1).padStart(4)}`).join("  ")}  …${JSON.stringify(String(w.tail ?? "").slice(-24))}`);
   }
   console.log("costliest batches:");
   for (const w of worst) {
@@ -232,6 +232,34 @@ try {
         }
       }
     });
+    // BYFILE=1: self time per script file, per batch.
+    if (process.env.BYFILE) {
+      const files = new Map();
+      profile.samples.forEach((id, index) => {
+        const { url, functionName } = byId.get(id).callFrame;
+        const key = url ? url.split("/").pop() : functionName;
+        files.set(key, (files.get(key) ?? 0) + (gaps[index + 1] ?? 0) / 1000);
+      });
+      for (const [file, ms] of [...files].sort((a, b) => b[1] - a[1]).slice(0, 14)) console.log(`  ${(ms / batches).toFixed(2).padStart(6)} ms/batch  ${file}`);
+    }
+    // CALLERS=name: the call paths that lead to the named function, with their time per batch.
+    if (process.env.CALLERS) {
+      const paths = new Map();
+      profile.samples.forEach((id, index) => {
+        if (byId.get(id).callFrame.functionName !== process.env.CALLERS) return;
+        const path = [];
+        for (let at = parent.get(id); at !== undefined && path.length < 8; at = parent.get(at)) {
+          const { functionName, url, lineNumber } = byId.get(at).callFrame;
+          if (functionName === "(root)") break;
+          path.push(`${functionName || "(anonymous)"}@${url.split("/").pop()}:${lineNumber + 1}`);
+        }
+        const key = path.join(" < ");
+        paths.set(key, (paths.get(key) ?? 0) + (gaps[index + 1] ?? 0) / 1000);
+      });
+      for (const [path, ms] of [...paths].sort((a, b) => b[1] - a[1]).slice(0, 8)) {
+        console.log(`  ${(ms / batches).toFixed(2).padStart(6)} ms/batch  ${path}`);
+      }
+    }
     for (const name of wanted) console.log(`  inclusive ${((inclusive.get(name) ?? 0) / batches).toFixed(2).padStart(6)} ms/batch  ${name}`);
   }
   if (process.env.NOTRACE) {

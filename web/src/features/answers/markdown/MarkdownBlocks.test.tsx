@@ -18,10 +18,16 @@ const actualSplitter = (await vi.importActual<typeof import("./splitMarkdownBloc
 
 afterEach(() => vi.mocked(splitter.createBlockSplitter).mockImplementation(actualSplitter));
 
+// The pieces are grouped in runs, each a box of its own: what must match is the blocks they hold.
+function blocksHtml(container: HTMLElement): string {
+  const content = container.querySelector('[data-testid="markdown-content"]')!;
+  return [...content.children].map((run) => (run.className === "markdown-run" ? run.innerHTML : run.outerHTML)).join("");
+}
+
 function renderHtml(content: string, streaming: boolean, whole: boolean): string {
   vi.mocked(splitter.createBlockSplitter).mockImplementation(whole ? () => () => null : actualSplitter);
   const view = render(<MarkdownContent content={content} streaming={streaming} />);
-  const html = view.container.innerHTML;
+  const html = blocksHtml(view.container);
   view.unmount();
   return html;
 }
@@ -104,6 +110,6 @@ describe("MarkdownContent rendered in pieces", () => {
     const after = paragraphs();
     expect(after).toHaveLength(40);
     before.forEach((paragraph, index) => expect(after[index]).toBe(paragraph));
-    expect(view.container.innerHTML).toBe(renderHtml(MANY, true, true));
+    expect(blocksHtml(view.container)).toBe(renderHtml(MANY, true, true));
   });
 });

@@ -65,6 +65,46 @@ describe("MarkdownContent", () => {
     expect(code()?.querySelector(".hljs-keyword")?.textContent).toBe("const");
   });
 
+  it("shows a streamed display formula as its source while it is open", () => {
+    render(<MarkdownContent content={"$$\nx^2\n$$\n\nThen:\n\n$$\n\\frac{n(n+1)}{"} streaming />);
+    const content = screen.getByTestId("markdown-content");
+    // The earlier, finished formula is typeset; only the open one waits, and shows no error.
+    expect(content.querySelectorAll(".katex-display").length).toBe(1);
+    expect(content.querySelector(".markdown-math-source")?.textContent).toBe("\\frac{n(n+1)}{");
+    expect(content.querySelector(".katex-error")).toBeNull();
+  });
+
+  it.each([
+    ["code block", "Code:\n\n```ts\nconst a = 1;", "\n```\n\nNext", "pre code:not(.hljs)", "pre code.hljs .hljs-keyword"],
+    ["display formula", "Sum:\n\n$$\nx^", "2\n$$\n\nNext", ".markdown-math-source", ".markdown-math .katex-display"],
+  ])("finishes a %s closed mid-stream right after the frame that shows its end", (_name, open, rest, held, finished) => {
+    vi.useFakeTimers();
+    const view = render(<MarkdownContent content={open} streaming />);
+    const content = view.getByTestId("markdown-content");
+    expect(content.querySelector(held)).not.toBeNull();
+    view.rerender(<MarkdownContent content={open + rest} streaming />);
+    act(() => {
+      vi.advanceTimersByTime(80);
+    });
+    // The batch that closes the block shows its last text in the held form...
+    expect(content.textContent).toContain("Next");
+    expect(content.querySelector(held)).not.toBeNull();
+    expect(content.querySelector(finished)).toBeNull();
+    // ...and the block is finished in a render of its own once that frame is painted.
+    act(() => {
+      vi.advanceTimersByTime(40);
+    });
+    expect(content.querySelector(held)).toBeNull();
+    expect(content.querySelector(finished)).not.toBeNull();
+  });
+
+  it("typesets an unfinished display formula once the answer has ended", () => {
+    render(<MarkdownContent content={"$$\nx^2"} />);
+    const content = screen.getByTestId("markdown-content");
+    expect(content.querySelector(".markdown-math-source")).toBeNull();
+    expect(content.querySelector(".katex-display")).not.toBeNull();
+  });
+
   it("shows a formula KaTeX cannot read as KaTeX's error, leaving the rest intact", () => {
     render(<MarkdownContent content={"bad $\\frac{1}{$ and good $y$\n\n$$\n\\sqrt{2}\n$$"} />);
     const view = screen.getByTestId("markdown-content");
@@ -76,7 +116,7 @@ describe("MarkdownContent", () => {
   it("puts a display formula in a block of its own and leaves inline formulas in their line", () => {
     render(<MarkdownContent content={"Inline $y$ here.\n\n$$\n\\sqrt{2}\n$$\n\n```math\nx^2\n```"} streaming />);
     const view = screen.getByTestId("markdown-content");
-    const blocks = [...view.querySelectorAll(":scope > .markdown-math")];
+    const blocks = [...view.querySelectorAll(":scope > .markdown-run > .markdown-math")];
     expect(blocks.map((block) => block.tagName)).toEqual(["DIV", "DIV"]);
     expect(blocks.every((block) => block.firstElementChild?.classList.contains("katex-display"))).toBe(true);
     const inline = view.querySelector("p .katex");

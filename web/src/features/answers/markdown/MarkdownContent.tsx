@@ -6,18 +6,20 @@ import type { Pluggable } from "unified";
 import remarkMath from "remark-math";
 import rehypeHighlight from "rehype-highlight";
 import { mergeClassNames } from "@/lib/utils";
-import { closeOpenMarkdownBlocks, endsInOpenFence } from "./closeOpenMarkdownBlocks";
+import { closeOpenMarkdownBlocks, openBlockAtEnd, type OpenBlock } from "./closeOpenMarkdownBlocks";
 import { MarkdownCodeBlock, nodeText } from "./MarkdownCodeBlock";
-import { createMarkdownProcessor, markdownToReact } from "./markdownToReact";
+import { createMarkdownProcessor, markdownToReact, type MarkdownProcessor } from "./markdownToReact";
 import {
   MATH_DISPLAY_PROPERTY,
   MATH_HTML_PROPERTY,
   MATH_HTML_TAG,
+  MATH_SOURCE_PROPERTY,
   rehypeHoldOpenCode,
   rehypeMathHtml,
 } from "./rehypeStreamingAware";
 import "./markdown.css";
 import { createBlockSplitter } from "./splitMarkdownBlocks";
+import { useClosingPiece } from "./useClosingPiece";
 import { useThrottledValue } from "./useThrottledValue";
 
 export const MARKDOWN_THROTTLE_MS = 80;
@@ -26,8 +28,12 @@ const REMARK_PLUGINS = [remarkGfm, remarkMath];
 // Only fenced code that names its language is highlighted: guessing costs time on every streamed piece.
 const HIGHLIGHT: Pluggable = [rehypeHighlight, { detect: false }];
 const PROCESSOR = createMarkdownProcessor(REMARK_PLUGINS, [rehypeMathHtml, HIGHLIGHT]);
-// For the piece that ends inside a code fence while streaming: that block waits for its closing fence.
-const PROCESSOR_OPEN_CODE = createMarkdownProcessor(REMARK_PLUGINS, [rehypeMathHtml, rehypeHoldOpenCode, HIGHLIGHT]);
+// For the piece that ends inside a code fence or display math while streaming: that block waits
+// for its real end.
+const PROCESSOR_FOR_OPEN: Record<Exclude<OpenBlock, null>, MarkdownProcessor> = {
+  code: createMarkdownProcessor(REMARK_PLUGINS, [rehypeMathHtml, rehypeHoldOpenCode, HIGHLIGHT]),
+  math: createMarkdownProcessor(REMARK_PLUGINS, [[rehypeMathHtml, { holdOpenFormula: true }], HIGHLIGHT]),
+};
 
 export interface MarkdownContentProps {
   content: string;
@@ -95,6 +101,14 @@ function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptio
     // wrapper takes no box; a display formula gets a block of its own, so that it is contained like
     // the answer's other blocks (markdown.css).
     [MATH_HTML_TAG]: (props: Record<string, unknown>) => {
+      const source = props[MATH_SOURCE_PROPERTY];
+      if (typeof source === "string") {
+        return (
+          <div className="markdown-math markdown-math-source whitespace-pre-wrap text-center font-mono text-[0.9em] text-muted-foreground">
+            {source}
+          </div>
+        );
+      }
       const html = { __html: String(props[MATH_HTML_PROPERTY] ?? "") };
       return props[MATH_DISPLAY_PROPERTY] ? (
         <div className="markdown-math" dangerouslySetInnerHTML={html} />
@@ -109,13 +123,14 @@ function buildComponents({ fitWidth, isMobile, inheritFontSize }: ComponentOptio
 const MarkdownBlock = memo(function MarkdownBlock({
   text,
   components,
-  openCode,
+  open,
 }: {
   text: string;
   components: Components;
-  openCode: boolean;
+  /** The block this piece ends inside while the answer streams. */
+  open: OpenBlock;
 }) {
-  return markdownToReact(openCode ? PROCESSOR_OPEN_CODE : PROCESSOR, text, components);
+  return markdownToReact(open ? PROCESSOR_FOR_OPEN[open] : PROCESSOR, text, components);
 });
 
 /** Pieces are rendered in fixed runs of this many, each run memoised as a whole. */
@@ -126,27 +141,44 @@ interface BlockRunProps {
   start: number;
   texts: readonly string[];
   components: Components;
-  /** Index in the run of the piece whose code fence is still open, or -1. */
-  openCodeAt: number;
+  /** The block the run's last piece ends inside, while the answer streams. */
+  lastOpen: OpenBlock;
+  /** Index in the run of a piece just closed that keeps its held form for one more frame, or -1. */
+  closingAt: number;
+  closing: OpenBlock;
 }
 
 // A streamed answer only changes in its last run: the runs before it are skipped as a whole,
 // instead of React visiting each of their pieces on every batch. A piece keeps its place (run and
 // index) for its whole life, so it is updated where it is, never mounted again.
+// Each run is a box of its own, so that the browser too lays out and paints a finished run as one
+// cached unit when the last block grows, instead of going through every block of the answer. The
+// box has no margin, padding or containment of its own: its blocks' margins collapse through it
+// as if it were not there.
 const BlockRun = memo(
-  function BlockRun({ start, texts, components, openCodeAt }: BlockRunProps) {
-    return texts.map((text, index) => (
-      // The whole document separates its top-level elements with a newline; pieces keep that.
-      <Fragment key={index}>
-        {start + index > 0 && "\n"}
-        <MarkdownBlock text={text} components={components} openCode={index === openCodeAt} />
-      </Fragment>
-    ));
+  function BlockRun({ start, texts, components, lastOpen, closingAt, closing }: BlockRunProps) {
+    return (
+      <div className="markdown-run">
+        {texts.map((text, index) => (
+          // The whole document separates its top-level elements with a newline; pieces keep that.
+          <Fragment key={index}>
+            {start + index > 0 && "\n"}
+            <MarkdownBlock
+              text={text}
+              components={components}
+              open={(index === texts.length - 1 && lastOpen) || (index === closingAt ? closing : null)}
+            />
+          </Fragment>
+        ))}
+      </div>
+    );
   },
   (before, after) =>
     before.start === after.start &&
     before.components === after.components &&
-    before.openCodeAt === after.openCodeAt &&
+    before.lastOpen === after.lastOpen &&
+    before.closingAt === after.closingAt &&
+    before.closing === after.closing &&
     before.texts.length === after.texts.length &&
     before.texts.every((text, index) => text === after.texts[index]),
 );
@@ -166,13 +198,16 @@ export const MarkdownContent = memo(function MarkdownContent({
   const text = useMemo(() => closeOpenMarkdownBlocks(throttled, streaming), [throttled, streaming]);
   // Kept per answer: each batch rescans only from the last piece still open.
   const [splitBlocks] = useState(createBlockSplitter);
+  const blocks = useMemo(() => splitBlocks(text) ?? [text], [splitBlocks, text]);
   const runs = useMemo(() => {
-    const blocks = splitBlocks(text) ?? [text];
     const result: string[][] = [];
     for (let start = 0; start < blocks.length; start += RUN_LENGTH) result.push(blocks.slice(start, start + RUN_LENGTH));
     return result;
-  }, [splitBlocks, text]);
-  const openCode = useMemo(() => streaming && endsInOpenFence(throttled), [throttled, streaming]);
+  }, [blocks]);
+  const open = useMemo(() => (streaming ? openBlockAtEnd(throttled) : null), [throttled, streaming]);
+  const closing = useClosingPiece(blocks, open, streaming);
+  const { index: closingIndex = -1, open: closingOpen = null } = closing ?? {};
+  const closingRun = closing ? Math.floor(closingIndex / RUN_LENGTH) : -1;
   const inheritFontSize = typeof fontSizePx === "number";
   const components = useMemo(
     () => buildComponents({ fitWidth, isMobile, inheritFontSize }),
@@ -182,7 +217,7 @@ export const MarkdownContent = memo(function MarkdownContent({
 
   return (
     <div
-      className={mergeClassNames(PROSE, "markdown-blocks", fitWidth && "markdown-fit", className)}
+      className={mergeClassNames(PROSE, fitWidth && "markdown-fit", className)}
       style={style}
       data-testid="markdown-content"
       data-streaming={streaming ? "true" : "false"}
@@ -201,7 +236,9 @@ export const MarkdownContent = memo(function MarkdownContent({
             start={run * RUN_LENGTH}
             texts={texts}
             components={components}
-            openCodeAt={openCode && run === runs.length - 1 ? texts.length - 1 : -1}
+            lastOpen={run === runs.length - 1 ? open : null}
+            closingAt={run === closingRun ? closingIndex % RUN_LENGTH : -1}
+            closing={run === closingRun ? closingOpen : null}
           />
         ))}
       </ErrorBoundary>

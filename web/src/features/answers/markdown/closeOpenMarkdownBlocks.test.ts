@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { closeOpenMarkdownBlocks } from "./closeOpenMarkdownBlocks";
+import { closeOpenMarkdownBlocks, openBlockAtEnd } from "./closeOpenMarkdownBlocks";
 
 describe("closeOpenMarkdownBlocks", () => {
   it.each([
@@ -25,5 +25,16 @@ describe("closeOpenMarkdownBlocks", () => {
     ["empty text", "", true],
   ])("returns the text unchanged for a %s", (_name, input, streaming) => {
     expect(closeOpenMarkdownBlocks(input, streaming)).toBe(input);
+  });
+
+  it.each([
+    ["an open fence", "text\n```ts\nconst a = 1;", "code"],
+    ["open display math", "Sum:\n$$\n\\sum_i i", "math"],
+    ["a fence opened inside open math", "$$\na\n```\nb", "code"],
+    ["math marks inside an open fence", "```sh\necho $$", "code"],
+    ["closed math and fences", "$$\nx\n$$\n```\ny\n```\nafter", null],
+    ["marks balanced on one line", "$$x^2$$ and more", null],
+  ])("finds the block left open by %s", (_name, input, expected) => {
+    expect(openBlockAtEnd(input)).toBe(expected);
   });
 });

@@ -39,31 +39,34 @@ function appendLine(text: string, line: string): string {
   return text.endsWith("\n") ? text + line : `${text}\n${line}`;
 }
 
-function lastOpenFence(text: string): Fence | null {
-  let open: Fence | null = null;
-  for (const line of text.split("\n")) open = stepFence(open, line).open;
-  return open;
-}
-
-/** Whether the text ends inside a code fence (a streamed code block not finished yet). */
-export function endsInOpenFence(text: string): boolean {
-  return lastOpenFence(text) !== null;
-}
-
-export function closeOpenMarkdownBlocks(text: string, streaming: boolean): string {
-  if (!streaming || !text) return text;
-
-  const open = lastOpenFence(text);
-  let result = open ? appendLine(text, open.marker.repeat(open.length)) : text;
-
+/** Where the text ends: inside a code fence (the fence, closing it) and whether inside display math. */
+function openAtEnd(text: string): { fence: Fence | null; inMath: boolean } {
   let fence: Fence | null = null;
   let inMath = false;
-  for (const line of result.split("\n")) {
+  for (const line of text.split("\n")) {
     const step = stepFence(fence, line);
     fence = step.open;
     if (step.inCode) continue;
     if (countDisplayMathMarks(line) % 2 === 1) inMath = !inMath;
   }
+  return { fence, inMath };
+}
+
+/**
+ * The block a streamed text ends inside, not finished yet: a code fence (innermost when display
+ * math is open around it too), display math, or none.
+ */
+export type OpenBlock = "code" | "math" | null;
+
+export function openBlockAtEnd(text: string): OpenBlock {
+  const { fence, inMath } = openAtEnd(text);
+  return fence ? "code" : inMath ? "math" : null;
+}
+
+export function closeOpenMarkdownBlocks(text: string, streaming: boolean): string {
+  if (!streaming || !text) return text;
+  const { fence, inMath } = openAtEnd(text);
+  let result = fence ? appendLine(text, fence.marker.repeat(fence.length)) : text;
   if (inMath) result = appendLine(result, "$$");
   return result;
 }

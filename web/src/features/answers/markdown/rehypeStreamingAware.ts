@@ -2,8 +2,10 @@
  * Two rehype steps that keep a streamed answer's re-renders cheap:
  * - formulas become KaTeX HTML once per distinct formula, kept in a small cache and put in the
  *   page as it is, instead of being parsed back into a tree on every render;
- * - the code block whose fence is still open (closed only in the rendered copy while the answer
- *   streams) is left unhighlighted; it is highlighted once, when its real closing fence arrives.
+ * - the block still open at the end of a streaming answer (closed only in the rendered copy) waits
+ *   for its real end: a code block is highlighted, and a display formula typeset, once. Until then
+ *   the code shows as plain text and the formula as its source: half a formula is mostly KaTeX's
+ *   error, and typesetting every longer prefix of it would cost a whole formula per batch.
  */
 import katex from "katex";
 
@@ -27,6 +29,8 @@ export const MATH_HTML_TAG = "math-html";
 export const MATH_HTML_PROPERTY = "html";
 /** Set on display formulas, which the component puts in a block of their own. */
 export const MATH_DISPLAY_PROPERTY = "display";
+/** Carries the source of the display formula still streaming, shown as it is. */
+export const MATH_SOURCE_PROPERTY = "source";
 
 const CACHE_LIMIT = 500;
 const cache = new Map<string, string>();
@@ -86,26 +90,46 @@ function formulaOf(element: HastElement): Formula | null {
   return { value: textOf(element), display };
 }
 
-function replaceFormulas(parent: HastParent): void {
+function replaceFormulas(parent: HastParent, held: HastElement | null): void {
   parent.children.forEach((node, index) => {
     if (node.type !== "element") return;
     const formula = formulaOf(node as HastElement);
-    if (!formula) return replaceFormulas(node as HastElement);
+    if (!formula) return replaceFormulas(node as HastElement, held);
+    const content =
+      node === held ? { [MATH_SOURCE_PROPERTY]: formula.value } : { [MATH_HTML_PROPERTY]: formulaHtml(formula.value, formula.display) };
     parent.children[index] = {
       type: "element",
       tagName: MATH_HTML_TAG,
-      properties: {
-        [MATH_HTML_PROPERTY]: formulaHtml(formula.value, formula.display),
-        ...(formula.display ? { [MATH_DISPLAY_PROPERTY]: true } : {}),
-      },
+      properties: { ...content, ...(formula.display ? { [MATH_DISPLAY_PROPERTY]: true } : {}) },
       children: [],
     } satisfies HastElement;
   });
 }
 
+/** The document's last display formula: the one still streaming, when display math is open. */
+function lastDisplayFormula(parent: HastParent): HastElement | null {
+  for (let index = parent.children.length - 1; index >= 0; index--) {
+    const node = parent.children[index];
+    if (node.type !== "element") continue;
+    const formula = formulaOf(node as HastElement);
+    if (formula) {
+      if (formula.display) return node as HastElement;
+      continue;
+    }
+    const inner = lastDisplayFormula(node as HastElement);
+    if (inner) return inner;
+  }
+  return null;
+}
+
+export interface MathHtmlOptions {
+  /** The text ends inside display math: its last display formula is left as source. */
+  holdOpenFormula?: boolean;
+}
+
 /** Replaces the formulas by elements carrying their cached KaTeX HTML. */
-export function rehypeMathHtml() {
-  return (tree: HastParent) => replaceFormulas(tree);
+export function rehypeMathHtml(options: MathHtmlOptions = {}) {
+  return (tree: HastParent) => replaceFormulas(tree, options.holdOpenFormula ? lastDisplayFormula(tree) : null);
 }
 
 /** The last <pre> of the document: the block still streaming, when a fence is open. */
