@@ -14,29 +14,27 @@ function firstLineOf(text: string): string {
   return end === -1 ? text : text.slice(0, end);
 }
 
-/** Runs `callback` once the next frame has been painted, unless cancelled first. */
-function afterNextPaint(callback: () => void): () => void {
-  let timer: ReturnType<typeof setTimeout> | undefined;
+/**
+ * Runs `callback` in the frame after the next one, unless cancelled first: the next frame shows
+ * what was just committed, and the work of the callback starts only once that frame is done.
+ */
+function inFrameAfterNext(callback: () => void): () => void {
   if (typeof requestAnimationFrame !== "function") {
-    timer = setTimeout(callback, 0);
+    const timer = setTimeout(callback, 32);
     return () => clearTimeout(timer);
   }
-  // A task posted from the frame's callbacks runs only after that frame's style, layout and paint.
-  const frame = requestAnimationFrame(() => {
-    timer = setTimeout(callback, 0);
+  let frame = requestAnimationFrame(() => {
+    frame = requestAnimationFrame(callback);
   });
-  return () => {
-    cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
+  return () => cancelAnimationFrame(frame);
 }
 
 /**
  * While an answer streams, the piece that was held open in the last render and has just been
  * closed. It keeps its held form in the render that shows its last text, and gets its finished form
- * (highlighted, typeset) in a render of its own right after that frame is painted: the finishing
- * work then does not add to the batch that closed it, which often starts new pieces as well. The
- * reader has been seeing the held form all along, so one more frame of it goes unnoticed.
+ * (highlighted, typeset) in a render of its own a frame later: the finishing work then does not
+ * add to the frame of the batch that closed it, which often starts new pieces as well. The reader
+ * has been seeing the held form all along, so a frame more of it goes unnoticed.
  */
 export function useClosingPiece(blocks: readonly string[], open: OpenBlock, streaming: boolean): HeldPiece | null {
   const held = useRef<HeldPiece | null>(null);
@@ -55,7 +53,7 @@ export function useClosingPiece(blocks: readonly string[], open: OpenBlock, stre
 
   useEffect(() => {
     held.current = current;
-    return closing ? afterNextPaint(settle) : undefined;
+    return closing ? inFrameAfterNext(settle) : undefined;
   });
   return closing;
 }
