@@ -77,7 +77,7 @@ describe("MarkdownContent", () => {
   it.each([
     ["code block", "Code:\n\n```ts\nconst a = 1;", "\n```\n\nNext", "pre code:not(.hljs)", "pre code.hljs .hljs-keyword"],
     ["display formula", "Sum:\n\n$$\nx^", "2\n$$\n\nNext", ".markdown-math-source", ".markdown-math .katex-display"],
-  ])("finishes a %s closed mid-stream right after the frame that shows its end", (_name, open, rest, held, finished) => {
+  ])("finishes a %s closed mid-stream in the frame after the one that shows its end", (_name, open, rest, held, finished) => {
     vi.useFakeTimers();
     const view = render(<MarkdownContent content={open} streaming />);
     const content = view.getByTestId("markdown-content");
