@@ -6,7 +6,7 @@ import type { Pluggable } from "unified";
 import remarkMath from "remark-math";
 import rehypeHighlight from "rehype-highlight";
 import { mergeClassNames } from "@/lib/utils";
-import { closeOpenMarkdownBlocks, openBlockAtEnd, type OpenBlock } from "./closeOpenMarkdownBlocks";
+import { closeOpenBlocks, type OpenBlock } from "./closeOpenMarkdownBlocks";
 import { MarkdownCodeBlock, nodeText } from "./MarkdownCodeBlock";
 import { createMarkdownProcessor, markdownToReact, type MarkdownProcessor } from "./markdownToReact";
 import {
@@ -195,7 +195,11 @@ export const MarkdownContent = memo(function MarkdownContent({
   fontSizePx,
 }: MarkdownContentProps) {
   const throttled = useThrottledValue(content, MARKDOWN_THROTTLE_MS, streaming);
-  const text = useMemo(() => closeOpenMarkdownBlocks(throttled, streaming), [throttled, streaming]);
+  // One scan gives both the rendered copy and the block it ends inside.
+  const { text, open } = useMemo(
+    () => (streaming && throttled ? closeOpenBlocks(throttled) : { text: throttled, open: null }),
+    [throttled, streaming],
+  );
   // Kept per answer: each batch rescans only from the last piece still open.
   const [splitBlocks] = useState(createBlockSplitter);
   const blocks = useMemo(() => splitBlocks(text) ?? [text], [splitBlocks, text]);
@@ -204,7 +208,6 @@ export const MarkdownContent = memo(function MarkdownContent({
     for (let start = 0; start < blocks.length; start += RUN_LENGTH) result.push(blocks.slice(start, start + RUN_LENGTH));
     return result;
   }, [blocks]);
-  const open = useMemo(() => (streaming ? openBlockAtEnd(throttled) : null), [throttled, streaming]);
   const closing = useClosingPiece(blocks, open, streaming);
   const { index: closingIndex = -1, open: closingOpen = null } = closing ?? {};
   const closingRun = closing ? Math.floor(closingIndex / RUN_LENGTH) : -1;

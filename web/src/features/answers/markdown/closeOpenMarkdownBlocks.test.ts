@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { closeOpenMarkdownBlocks, openBlockAtEnd } from "./closeOpenMarkdownBlocks";
+import { closeOpenBlocks, closeOpenMarkdownBlocks } from "./closeOpenMarkdownBlocks";
 
 describe("closeOpenMarkdownBlocks", () => {
   it.each([
@@ -35,6 +35,6 @@ describe("closeOpenMarkdownBlocks", () => {
     ["closed math and fences", "$$\nx\n$$\n```\ny\n```\nafter", null],
     ["marks balanced on one line", "$$x^2$$ and more", null],
   ])("finds the block left open by %s", (_name, input, expected) => {
-    expect(openBlockAtEnd(input)).toBe(expected);
+    expect(closeOpenBlocks(input).open).toBe(expected);
   });
 });

@@ -58,15 +58,14 @@ function openAtEnd(text: string): { fence: Fence | null; inMath: boolean } {
  */
 export type OpenBlock = "code" | "math" | null;
 
-export function openBlockAtEnd(text: string): OpenBlock {
-  const { fence, inMath } = openAtEnd(text);
-  return fence ? "code" : inMath ? "math" : null;
-}
-
-export function closeOpenMarkdownBlocks(text: string, streaming: boolean): string {
-  if (!streaming || !text) return text;
+/** The rendered copy of a streamed text, with the blocks it ends inside closed, and which block that was. */
+export function closeOpenBlocks(text: string): { text: string; open: OpenBlock } {
   const { fence, inMath } = openAtEnd(text);
   let result = fence ? appendLine(text, fence.marker.repeat(fence.length)) : text;
   if (inMath) result = appendLine(result, "$$");
-  return result;
+  return { text: result, open: fence ? "code" : inMath ? "math" : null };
+}
+
+export function closeOpenMarkdownBlocks(text: string, streaming: boolean): string {
+  return streaming && text ? closeOpenBlocks(text).text : text;
 }
