@@ -2,6 +2,8 @@
 // several points of the stream and after it finished, each at the top, a third, two thirds and the
 // end of the list, byte for byte. Rendering is deterministic here, so any difference is a change.
 // node bench/answers-pixels.mjs <build folder A> [build folder B, default dist-test] [light|dark]
+// ANSWER=<markdown file> draws that answer instead, for instance bench/formula-gallery.md, which
+// holds formulas of most kinds KaTeX lays out (for a change to how formulas are styled).
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -11,7 +13,7 @@ import { buildAnswer } from "./answersProbe.mjs";
 
 const [first, second = testDistDir, theme = "light"] = process.argv.slice(2);
 if (!first) throw new Error("usage: node bench/answers-pixels.mjs <build A> [build B] [light|dark]");
-const answer = buildAnswer();
+const answer = process.env.ANSWER ? readFileSync(process.env.ANSWER, "utf8") : buildAnswer();
 const STREAM_POINTS = [0.1, 0.37, 0.5, 0.81];
 const SCROLL_POINTS = [0, 0.33, 0.66, 1];
 

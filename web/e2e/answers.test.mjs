@@ -59,6 +59,34 @@ describe("answer stream", () => {
     }
   });
 
+  test("radicals, arrows, braces and vector accents are drawn at their size in an answer card", async () => {
+    const { page, close } = await openAnswersPage(preview, service, { query: "&bench=1" });
+    try {
+      await page.waitForFunction(() => Boolean(window.__answersBench));
+      const formulas = [
+        "$\\sqrt{x^2+1}$",
+        "$a \\xrightarrow{f} b$",
+        "$\\vec{F} = m\\vec{a}$",
+        "$$\n\\overbrace{a+b}^{2} = \\sqrt{\\frac{d}{e}}\n$$",
+      ];
+      await page.evaluate((text) => window.__answersBench(text, false), formulas.join("\n\n"));
+      const answer = page.locator('[data-message-id="bench"] [data-testid="answer"]');
+      await answer.locator(".katex-display").waitFor();
+      assert.equal(await answer.locator(".markdown-fit").count(), 1, "the card's answer fits its width");
+      // KaTeX stretches these SVGs over the box around them; a general rule for images squeezed them to nothing.
+      const sizes = await answer.locator(".katex svg").evaluateAll((svgs) =>
+        svgs.map((svg) => {
+          const box = svg.getBoundingClientRect();
+          return { width: box.width, height: box.height };
+        }),
+      );
+      assert.ok(sizes.length >= 6, `SVG strokes found: ${sizes.length}`);
+      for (const size of sizes) assert.ok(size.width > 2 && size.height > 2, `an SVG stroke is ${size.width} x ${size.height}`);
+    } finally {
+      await close();
+    }
+  });
+
   test("a 1209 refusal shows the purchase panel instead of an answer", async () => {
     const { page, close } = await openAnswersPage(preview, service);
     try {
