@@ -87,6 +87,65 @@ describe("answer stream", () => {
     }
   });
 
+  test("finished runs of a long answer are sealed without moving any of its blocks, at any width", async () => {
+    const { page, close } = await openAnswersPage(preview, service, { query: "&bench=1" });
+    try {
+      await page.waitForFunction(() => Boolean(window.__answersBench));
+      // Runs (16 pieces) start and end on blocks of different kinds, whose margins differ: headings,
+      // paragraphs, code, formulas, tables, lists, quotes and rules.
+      const kinds = [
+        "### Step",
+        "A paragraph with $x^2$ that is long enough to take more lines when the window gets narrower: it goes on about the cost of each step, the memory it keeps and what it would take to do better.",
+        "```ts\nconst a = 1;\n```",
+        "$$\n\\frac{a}{b}\n$$",
+        "| a | b |\n| --- | --- |\n| 1 | 2 |",
+        "- one\n- two",
+        "> quoted",
+        "---",
+        "1. first\n2. second",
+      ];
+      const pieces = Array.from({ length: 75 }, (_, index) => kinds[index % kinds.length]);
+      await page.evaluate(async (text) => {
+        for (let share = 1; share <= 10; share++) {
+          window.__answersBench(text.slice(0, Math.ceil((text.length * share) / 10)), true);
+          await new Promise((resolve) => setTimeout(resolve, 120));
+        }
+        window.__answersBench(text, false);
+      }, pieces.join("\n\n"));
+      const root = page.locator('[data-message-id="bench"] [data-testid="markdown-content"]');
+      await root.locator(".markdown-run-sealed").nth(1).waitFor({ state: "attached" });
+      // The last run is sealed once the answer has ended and the page is idle.
+      await page.waitForTimeout(1500);
+      // A narrower window: the sealed runs, on screen or not, are laid out again and sealed anew.
+      await page.setViewportSize({ width: 420, height: 800 });
+      await page.waitForTimeout(1500);
+      const tops = await root.evaluate((element) => {
+        // The runs' boxes only: asking where a block inside a skipped run is would lay it out.
+        const measure = () => {
+          const top = element.getBoundingClientRect().top;
+          return [...element.querySelectorAll(".markdown-run")].flatMap((run) => {
+            const box = run.getBoundingClientRect();
+            return [box.top - top, box.bottom - top];
+          });
+        };
+        const sealed = [...element.querySelectorAll(".markdown-run-sealed")];
+        const withSeals = measure();
+        for (const run of sealed) {
+          run.classList.remove("markdown-run-sealed");
+          run.removeAttribute("style");
+        }
+        return { sealed: sealed.length, withSeals, without: measure() };
+      });
+      assert.ok(tops.sealed >= 2, `sealed runs: ${tops.sealed}`);
+      assert.equal(tops.withSeals.length, tops.without.length);
+      tops.withSeals.forEach((top, index) =>
+        assert.ok(Math.abs(top - tops.without[index]) < 0.02, `run edge ${index} at ${top} sealed, ${tops.without[index]} plain`),
+      );
+    } finally {
+      await close();
+    }
+  });
+
   test("a 1209 refusal shows the purchase panel instead of an answer", async () => {
     const { page, close } = await openAnswersPage(preview, service);
     try {

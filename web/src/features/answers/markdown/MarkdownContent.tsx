@@ -1,4 +1,4 @@
-import { Fragment, memo, useMemo, useState, type CSSProperties } from "react";
+import { Fragment, memo, useMemo, useRef, useState, type CSSProperties } from "react";
 import type { Components } from "react-markdown";
 import { ErrorBoundary } from "react-error-boundary";
 import remarkGfm from "remark-gfm";
@@ -20,6 +20,7 @@ import {
 import "./markdown.css";
 import { createBlockSplitter } from "./splitMarkdownBlocks";
 import { useClosingPiece } from "./useClosingPiece";
+import { useSealedRun } from "./useSealedRun";
 import { useThrottledValue } from "./useThrottledValue";
 
 export const MARKDOWN_THROTTLE_MS = 80;
@@ -146,6 +147,8 @@ interface BlockRunProps {
   /** Index in the run of a piece just closed that keeps its held form for one more frame, or -1. */
   closingAt: number;
   closing: OpenBlock;
+  /** No piece of the run changes any more (useSealedRun). */
+  finished: boolean;
 }
 
 // A streamed answer only changes in its last run: the runs before it are skipped as a whole,
@@ -154,11 +157,13 @@ interface BlockRunProps {
 // Each run is a box of its own, so that the browser too lays out and paints a finished run as one
 // cached unit when the last block grows, instead of going through every block of the answer. The
 // box has no margin, padding or containment of its own: its blocks' margins collapse through it
-// as if it were not there.
+// as if it were not there. Once finished, it is sealed (useSealedRun): skipped while off screen.
 const BlockRun = memo(
-  function BlockRun({ start, texts, components, lastOpen, closingAt, closing }: BlockRunProps) {
+  function BlockRun({ start, texts, components, lastOpen, closingAt, closing, finished }: BlockRunProps) {
+    const box = useRef<HTMLDivElement>(null);
+    useSealedRun(box, finished && closingAt === -1, texts);
     return (
-      <div className="markdown-run">
+      <div ref={box} className="markdown-run">
         {texts.map((text, index) => (
           // The whole document separates its top-level elements with a newline; pieces keep that.
           <Fragment key={index}>
@@ -179,6 +184,7 @@ const BlockRun = memo(
     before.lastOpen === after.lastOpen &&
     before.closingAt === after.closingAt &&
     before.closing === after.closing &&
+    before.finished === after.finished &&
     before.texts.length === after.texts.length &&
     before.texts.every((text, index) => text === after.texts[index]),
 );
@@ -242,6 +248,7 @@ export const MarkdownContent = memo(function MarkdownContent({
             lastOpen={run === runs.length - 1 ? open : null}
             closingAt={run === closingRun ? closingIndex % RUN_LENGTH : -1}
             closing={run === closingRun ? closingOpen : null}
+            finished={!streaming || run < runs.length - 1}
           />
         ))}
       </ErrorBoundary>
