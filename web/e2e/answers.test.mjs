@@ -104,7 +104,7 @@ describe("answer stream", () => {
         "---",
         "1. first\n2. second",
       ];
-      const pieces = Array.from({ length: 75 }, (_, index) => kinds[index % kinds.length]);
+      const pieces = Array.from({ length: 100 }, (_, index) => kinds[index % kinds.length]);
       await page.evaluate(async (text) => {
         for (let share = 1; share <= 10; share++) {
           window.__answersBench(text.slice(0, Math.ceil((text.length * share) / 10)), true);
@@ -113,8 +113,8 @@ describe("answer stream", () => {
         window.__answersBench(text, false);
       }, pieces.join("\n\n"));
       const root = page.locator('[data-message-id="bench"] [data-testid="markdown-content"]');
-      await root.locator(".markdown-run-sealed").nth(1).waitFor({ state: "attached" });
-      // The last run is sealed once the answer has ended and the page is idle.
+      await root.locator(".markdown-run-sealed").nth(2).waitFor({ state: "attached" });
+      // Runs are sealed when the page is idle.
       await page.waitForTimeout(1500);
       // A narrower window: the sealed runs, on screen or not, are laid out again and sealed anew.
       await page.setViewportSize({ width: 420, height: 800 });
@@ -136,7 +136,7 @@ describe("answer stream", () => {
         }
         return { sealed: sealed.length, withSeals, without: measure() };
       });
-      assert.ok(tops.sealed >= 2, `sealed runs: ${tops.sealed}`);
+      assert.ok(tops.sealed >= 3, `sealed runs: ${tops.sealed}`);
       assert.equal(tops.withSeals.length, tops.without.length);
       tops.withSeals.forEach((top, index) =>
         assert.ok(Math.abs(top - tops.without[index]) < 0.02, `run edge ${index} at ${top} sealed, ${tops.without[index]} plain`),

@@ -147,7 +147,10 @@ interface BlockRunProps {
   /** Index in the run of a piece just closed that keeps its held form for one more frame, or -1. */
   closingAt: number;
   closing: OpenBlock;
-  /** No piece of the run changes any more (useSealedRun). */
+  /**
+   * No piece of the run changes any more (useSealedRun): a run followed by another. The last run
+   * stays plain even once the answer has ended: a short answer has nothing off screen to skip.
+   */
   finished: boolean;
 }
 
@@ -248,7 +251,7 @@ export const MarkdownContent = memo(function MarkdownContent({
             lastOpen={run === runs.length - 1 ? open : null}
             closingAt={run === closingRun ? closingIndex % RUN_LENGTH : -1}
             closing={run === closingRun ? closingOpen : null}
-            finished={!streaming || run < runs.length - 1}
+            finished={run < runs.length - 1}
           />
         ))}
       </ErrorBoundary>
