@@ -205,10 +205,7 @@ export const MarkdownContent = memo(function MarkdownContent({
 }: MarkdownContentProps) {
   const throttled = useThrottledValue(content, MARKDOWN_THROTTLE_MS, streaming);
   // One scan gives both the rendered copy and the block it ends inside.
-  const { text, open } = useMemo(
-    () => (streaming && throttled ? closeOpenBlocks(throttled) : { text: throttled, open: null }),
-    [throttled, streaming],
-  );
+  const { text, open } = useMemo(() => closeOpenBlocks(throttled, streaming), [throttled, streaming]);
   // Kept per answer: each batch rescans only from the last piece still open.
   const [splitBlocks] = useState(createBlockSplitter);
   const blocks = useMemo(() => splitBlocks(text) ?? [text], [splitBlocks, text]);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { closeOpenBlocks, closeOpenMarkdownBlocks } from "./closeOpenMarkdownBlocks";
+import { closeOpenBlocks } from "./closeOpenMarkdownBlocks";
 
 describe("closeOpenMarkdownBlocks", () => {
   it.each([
@@ -17,14 +17,14 @@ describe("closeOpenMarkdownBlocks", () => {
     ["an escaped mark does not count", "price \\$$ 5", "price \\$$ 5"],
     ["fence first, then math after it", "$$\na\n```\nb", "$$\na\n```\nb\n```\n$$"],
   ])("%s", (_name, input, expected) => {
-    expect(closeOpenMarkdownBlocks(input, true)).toBe(expected);
+    expect(closeOpenBlocks(input, true).text).toBe(expected);
   });
 
   it.each([
     ["finished answer", "```ts\nopen", false],
     ["empty text", "", true],
   ])("returns the text unchanged for a %s", (_name, input, streaming) => {
-    expect(closeOpenMarkdownBlocks(input, streaming)).toBe(input);
+    expect(closeOpenBlocks(input, streaming).text).toBe(input);
   });
 
   it.each([
@@ -35,6 +35,6 @@ describe("closeOpenMarkdownBlocks", () => {
     ["closed math and fences", "$$\nx\n$$\n```\ny\n```\nafter", null],
     ["marks balanced on one line", "$$x^2$$ and more", null],
   ])("finds the block left open by %s", (_name, input, expected) => {
-    expect(closeOpenBlocks(input).open).toBe(expected);
+    expect(closeOpenBlocks(input, true).open).toBe(expected);
   });
 });

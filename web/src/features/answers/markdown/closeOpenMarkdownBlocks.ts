@@ -58,14 +58,14 @@ function openAtEnd(text: string): { fence: Fence | null; inMath: boolean } {
  */
 export type OpenBlock = "code" | "math" | null;
 
-/** The rendered copy of a streamed text, with the blocks it ends inside closed, and which block that was. */
-export function closeOpenBlocks(text: string): { text: string; open: OpenBlock } {
+/**
+ * The rendered copy of a text, with the blocks it ends inside closed while it streams, and which
+ * block that was. A finished text is its own copy.
+ */
+export function closeOpenBlocks(text: string, streaming: boolean): { text: string; open: OpenBlock } {
+  if (!streaming || !text) return { text, open: null };
   const { fence, inMath } = openAtEnd(text);
   let result = fence ? appendLine(text, fence.marker.repeat(fence.length)) : text;
   if (inMath) result = appendLine(result, "$$");
   return { text: result, open: fence ? "code" : inMath ? "math" : null };
-}
-
-export function closeOpenMarkdownBlocks(text: string, streaming: boolean): string {
-  return streaming && text ? closeOpenBlocks(text).text : text;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { closeOpenMarkdownBlocks } from "./closeOpenMarkdownBlocks";
+import { closeOpenBlocks } from "./closeOpenMarkdownBlocks";
 import { createBlockSplitter, splitMarkdownBlocks } from "./splitMarkdownBlocks";
 
 const STEP = [
@@ -48,7 +48,7 @@ describe("block splitter for a growing text", () => {
         for (let end = 0; end < document.length; ) {
           end = Math.min(document.length, end + 1 + Math.floor(next() * 12));
           // The renderer closes open fences and math of a streaming text, which changes its tail.
-          const text = closing ? closeOpenMarkdownBlocks(document.slice(0, end), true) : document.slice(0, end);
+          const text = closing ? closeOpenBlocks(document.slice(0, end), true).text : document.slice(0, end);
           expect(split(text), `seed ${seed}, ${JSON.stringify(text)}`).toEqual(splitMarkdownBlocks(text));
         }
       }
